@@ -1,0 +1,53 @@
+// Control of the simulated platform for tests and the simulation runner: reset, virtual time,
+// simulated processes, forced failures, and inspection that the port itself does not offer.
+#pragma once
+
+#include "os/sim/event_log.h"
+#include "os/types.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ossim {
+
+// Forgets every window, kernel object, process, fault and event, sets the clock to 0 and
+// registers the calling thread in the program's process ("Jogbridge.exe"). Threads created
+// through the port must have ended.
+void resetWorld();
+
+// Virtual milliseconds since the reset.
+std::uint64_t now();
+// Makes getTickCount() return `ticks` now (to test the counter's wrap).
+void setTickCount(os::Dword ticks);
+
+// Processes. The calling thread starts in the program's process.
+os::ProcessId programProcess();
+os::ProcessId createProcess(const std::string& exePath);
+// Moves the calling thread into a process (the simulated host runs its threads there).
+void enterProcess(os::ProcessId process);
+std::string processExePath(os::ProcessId process);
+// Live allocations of virtualAllocEx in a process, and their bytes for a test to inspect or
+// fill (addresses are the ones virtualAllocEx returned).
+std::size_t liveAllocations(os::ProcessId process);
+bool pokeProcessMemory(os::ProcessId process, std::uint32_t address, const void* bytes,
+                       std::size_t size);
+
+// Forced failures: the next `count` calls of the named port function fail (count < 0: every
+// call until cleared). Names are the port's: "getKeyboardState", "openProcess",
+// "virtualAllocEx", "writeProcessMemory", "readProcessMemory", "createMutexA".
+void failCalls(const std::string& function, int count);
+void clearFaults();
+// Consumes one forced failure of `function` if one is set; used by the port functions.
+bool takeFault(const std::string& function);
+
+// Names the calling thread in deadlock reports and the log.
+void nameThread(const std::string& name);
+
+// Deadlock report handler (default: print and abort).
+void setDeadlockHandler(std::function<void(const std::string&)> handler);
+
+// A readable UTF-8 label of a window: class, caption and id.
+std::string windowLabel(os::Hwnd window);
+
+} // namespace ossim

@@ -1,0 +1,228 @@
+#include "os/sim/world.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ossim {
+
+namespace {
+
+// The calling thread's record in the world of a given generation. A thread that registered
+// itself (not created through the port) leaves the world when it ends.
+struct CurrentThread {
+    ThreadRec* rec = nullptr;
+    std::uint64_t generation = 0;
+    bool selfRegistered = false;
+    ~CurrentThread() {
+        if (rec == nullptr || !selfRegistered) {
+            return;
+        }
+        World& world = World::get();
+        World::Lock lock(world.mutex);
+        if (generation == world.generation()) {
+            world.remove(lock, *rec);
+        }
+    }
+};
+
+thread_local CurrentThread current;
+
+} // namespace
+
+World& World::get() {
+    static World* world = new World(); // never destroyed: threads may outlive static teardown
+    return *world;
+}
+
+ThreadRec& World::self(Lock& lock) {
+    if (current.rec != nullptr && current.generation == generation_) {
+        return *current.rec;
+    }
+    auto rec = std::make_unique<ThreadRec>();
+    rec->id = nextThreadId_;
+    nextThreadId_ += 4;
+    rec->process = defaultProcess_;
+    rec->name = "thread " + std::to_string(rec->id);
+    ThreadRec& ref = *rec;
+    threads_.push_back(std::move(rec));
+    current.rec = &ref;
+    current.generation = generation_;
+    current.selfRegistered = true;
+    (void)lock;
+    return ref;
+}
+
+ThreadRec* World::find(os::ThreadId id) {
+    for (auto& t : threads_) {
+        if (t->id == id) {
+            return t.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<ThreadRec*> World::threads() {
+    std::vector<ThreadRec*> out;
+    for (auto& t : threads_) {
+        out.push_back(t.get());
+    }
+    return out;
+}
+
+ThreadRec& World::addPortThread(Lock& lock, os::ProcessId process, bool suspended) {
+    (void)lock;
+    auto rec = std::make_unique<ThreadRec>();
+    rec->id = nextThreadId_;
+    nextThreadId_ += 4;
+    rec->process = process;
+    rec->name = "thread " + std::to_string(rec->id);
+    rec->portThread = true;
+    // Until it runs, a new thread waits for its start like a blocked one, without a deadline.
+    rec->blocked = true;
+    rec->blockedIn = suspended ? "CreateThread(CREATE_SUSPENDED)" : "CreateThread";
+    ThreadRec& ref = *rec;
+    threads_.push_back(std::move(rec));
+    if (!suspended) {
+        ref.blocked = false;
+    }
+    return ref;
+}
+
+void World::start(Lock& lock, ThreadRec& rec) {
+    (void)lock;
+    rec.blocked = false;
+    rec.blockedIn.clear();
+    rec.wake.notify_all();
+}
+
+void World::bindCurrent(ThreadRec& rec) {
+    current.rec = &rec;
+    current.generation = generation_;
+    current.selfRegistered = false;
+}
+
+void World::remove(Lock& lock, ThreadRec& rec) {
+    auto it = std::find_if(threads_.begin(), threads_.end(),
+                           [&](const std::unique_ptr<ThreadRec>& t) { return t.get() == &rec; });
+    if (it == threads_.end()) {
+        return;
+    }
+    if (current.rec == &rec) {
+        current.rec = nullptr;
+    }
+    threads_.erase(it);
+    changed(lock);
+    settle(lock);
+}
+
+bool World::block(Lock& lock, const char* call, std::uint64_t deadline,
+                  std::function<bool()> ready) {
+    ThreadRec& me = self(lock);
+    if (ready && ready()) {
+        return true;
+    }
+    if (deadline <= now_) {
+        return false;
+    }
+    me.blocked = true;
+    me.deadline = deadline;
+    me.blockedIn = call;
+    me.ready = ready;
+    settle(lock);
+    me.wake.wait(lock, [&] { return !me.blocked; });
+    me.ready = nullptr;
+    me.deadline = never;
+    me.blockedIn.clear();
+    return ready && ready();
+}
+
+void World::wakeUp(ThreadRec& rec) {
+    rec.blocked = false;
+    rec.wake.notify_all();
+}
+
+void World::changed(Lock& lock) {
+    (void)lock;
+    for (auto& t : threads_) {
+        if (t->blocked && t->ready && t->ready()) {
+            wakeUp(*t);
+        }
+    }
+}
+
+void World::settle(Lock& lock) {
+    for (;;) {
+        bool anyBlocked = false;
+        for (auto& t : threads_) {
+            if (!t->blocked) {
+                return; // someone still runs: the clock stands
+            }
+            anyBlocked = true;
+        }
+        if (!anyBlocked) {
+            return;
+        }
+        changed(lock);
+        for (auto& t : threads_) {
+            if (!t->blocked) {
+                return;
+            }
+        }
+        std::uint64_t next = never;
+        for (auto& t : threads_) {
+            next = std::min(next, t->deadline);
+        }
+        if (next == never) {
+            std::string report = deadlockReport();
+            if (deadlockHandler_) {
+                deadlockHandler_(report);
+            } else {
+                std::fputs(report.c_str(), stderr);
+                std::fflush(stderr);
+                std::abort();
+            }
+            return;
+        }
+        now_ = std::max(now_, next);
+        for (auto& t : threads_) {
+            if (t->deadline <= now_) {
+                wakeUp(*t);
+            }
+        }
+    }
+}
+
+std::string World::deadlockReport() const {
+    std::string out = "simulated platform: deadlock at " + std::to_string(now_) +
+                      " ms: every thread is blocked with no deadline\n";
+    for (auto& t : threads_) {
+        out += "  " + t->name + " (id " + std::to_string(t->id) + ", process " +
+               std::to_string(t->process) + ") blocked in " + t->blockedIn + "\n";
+    }
+    return out;
+}
+
+void World::setDeadlockHandler(std::function<void(const std::string&)> handler) {
+    deadlockHandler_ = std::move(handler);
+}
+
+void World::reset(os::ProcessId mainProcess) {
+    Lock lock(mutex);
+    threads_.clear();
+    ++generation_;
+    now_ = 0;
+    nextThreadId_ = 0x104;
+    defaultProcess_ = mainProcess;
+    current.rec = nullptr;
+    self(lock);
+}
+
+std::uint64_t deadlineAfter(const World& world, os::Dword milliseconds) {
+    if (milliseconds == 0xFFFFFFFF) {
+        return never;
+    }
+    return world.now() + milliseconds;
+}
+
+} // namespace ossim

@@ -1,0 +1,97 @@
+// The heart of the simulated platform: one lock over all simulated state, the registry of the
+// threads the world knows, and virtual time.
+//
+// Threads are real threads. The clock moves only when every known thread is blocked in a port
+// call; it then jumps to the earliest deadline. When every thread is blocked without a deadline
+// the world reports a deadlock, naming each thread's blocking call, instead of hanging.
+//
+// Every port function takes the lock (World::Lock), works on the simulated state, and releases
+// it before calling code of the program (window procedures, thread procedures). A call that
+// changes state some blocked thread may be waiting for calls changed().
+#pragma once
+
+#include "os/types.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ossim {
+
+constexpr std::uint64_t never = ~std::uint64_t{0};
+
+struct ThreadRec {
+    os::ThreadId id = 0;
+    os::ProcessId process = 0;
+    std::string name;
+    bool portThread = false; // created through os::createThread
+    // Blocking state, valid while blocked is set.
+    bool blocked = false;
+    std::uint64_t deadline = never;
+    std::string blockedIn;
+    std::function<bool()> ready;
+    std::condition_variable wake;
+};
+
+class World {
+public:
+    using Lock = std::unique_lock<std::mutex>;
+
+    static World& get();
+
+    std::mutex mutex;
+
+    // Virtual milliseconds since the world was reset.
+    std::uint64_t now() const { return now_; }
+
+    // The calling thread's record; a thread the world does not know yet is registered (as
+    // running) on its first port call and forgotten when it ends.
+    ThreadRec& self(Lock& lock);
+    ThreadRec* find(os::ThreadId id);
+    std::vector<ThreadRec*> threads();
+
+    // Registers a thread created through the port before it starts; it counts as blocked
+    // ("created suspended") until start() is called for it.
+    ThreadRec& addPortThread(Lock& lock, os::ProcessId process, bool suspended);
+    void start(Lock& lock, ThreadRec& rec);
+    // Called on the thread itself as its last act.
+    void bindCurrent(ThreadRec& rec);
+    void remove(Lock& lock, ThreadRec& rec);
+
+    // Blocks the calling thread in the port call named `call` until ready() holds (true) or the
+    // clock reaches deadline (false). ready is evaluated under the lock.
+    bool block(Lock& lock, const char* call, std::uint64_t deadline, std::function<bool()> ready);
+
+    // Re-evaluates what blocked threads wait for; call after any change they may wait on.
+    void changed(Lock& lock);
+
+    // Deadlock report handler; the default prints the report and aborts the process.
+    void setDeadlockHandler(std::function<void(const std::string&)> handler);
+
+    // Forgets every thread and resets the clock; the calling thread is registered anew.
+    void reset(os::ProcessId mainProcess);
+    std::uint64_t generation() const { return generation_; }
+
+    os::ProcessId defaultProcess() const { return defaultProcess_; }
+
+private:
+    void settle(Lock& lock);
+    void wakeUp(ThreadRec& rec);
+    std::string deadlockReport() const;
+
+    std::uint64_t now_ = 0;
+    std::uint64_t generation_ = 1;
+    os::ThreadId nextThreadId_ = 0x104;
+    os::ProcessId defaultProcess_ = 0;
+    std::vector<std::unique_ptr<ThreadRec>> threads_;
+    std::function<void(const std::string&)> deadlockHandler_;
+};
+
+// Deadline for a wait of `milliseconds` from now; os::infinite waits forever.
+std::uint64_t deadlineAfter(const World& world, os::Dword milliseconds);
+
+} // namespace ossim
