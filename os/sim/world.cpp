@@ -108,6 +108,9 @@ void World::remove(Lock& lock, ThreadRec& rec) {
     if (it == threads_.end()) {
         return;
     }
+    for (auto& hook : exitHooks_) {
+        hook(lock, rec);
+    }
     if (current.rec == &rec) {
         current.rec = nullptr;
     }
@@ -207,8 +210,21 @@ void World::setDeadlockHandler(std::function<void(const std::string&)> handler) 
     deadlockHandler_ = std::move(handler);
 }
 
+void World::addResetHook(std::function<void(Lock&)> hook) {
+    Lock lock(mutex);
+    resetHooks_.push_back(std::move(hook));
+}
+
+void World::addThreadExitHook(std::function<void(Lock&, ThreadRec&)> hook) {
+    Lock lock(mutex);
+    exitHooks_.push_back(std::move(hook));
+}
+
 void World::reset(os::ProcessId mainProcess) {
     Lock lock(mutex);
+    for (auto& hook : resetHooks_) {
+        hook(lock);
+    }
     threads_.clear();
     ++generation_;
     now_ = 0;

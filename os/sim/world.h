@@ -72,8 +72,14 @@ public:
     // Deadlock report handler; the default prints the report and aborts the process.
     void setDeadlockHandler(std::function<void(const std::string&)> handler);
 
-    // Forgets every thread and resets the clock; the calling thread is registered anew.
+    // Forgets every thread and resets the clock; the calling thread is registered anew. The
+    // reset hooks of the subsystems (desktop, kernel objects, processes) run first.
     void reset(os::ProcessId mainProcess);
+    void addResetHook(std::function<void(Lock&)> hook);
+    // Runs under the lock when a thread leaves the world (its procedure returned, it was
+    // terminated, or a self-registered thread ended): mutexes it owns become abandoned, its
+    // windows are destroyed.
+    void addThreadExitHook(std::function<void(Lock&, ThreadRec&)> hook);
     std::uint64_t generation() const { return generation_; }
 
     os::ProcessId defaultProcess() const { return defaultProcess_; }
@@ -89,6 +95,20 @@ private:
     os::ProcessId defaultProcess_ = 0;
     std::vector<std::unique_ptr<ThreadRec>> threads_;
     std::function<void(const std::string&)> deadlockHandler_;
+    std::vector<std::function<void(Lock&)>> resetHooks_;
+    std::vector<std::function<void(Lock&, ThreadRec&)>> exitHooks_;
+};
+
+// Registers a hook at load time: `static ossim::ResetHook hook([](World::Lock&) {...});`
+struct ResetHook {
+    explicit ResetHook(std::function<void(World::Lock&)> hook) {
+        World::get().addResetHook(std::move(hook));
+    }
+};
+struct ThreadExitHook {
+    explicit ThreadExitHook(std::function<void(World::Lock&, ThreadRec&)> hook) {
+        World::get().addThreadExitHook(std::move(hook));
+    }
 };
 
 // Deadline for a wait of `milliseconds` from now; os::infinite waits forever.
