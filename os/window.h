@@ -35,6 +35,10 @@ Hwnd createWindowExA(Dword exStyle, const char* className, const char* windowNam
                      Module instance, void* param);
 int destroyWindow(Hwnd window);
 LResult defWindowProcA(Hwnd window, unsigned message, WParam wParam, LParam lParam);
+// Subclassing (SetWindowLongPtrA with GWLP_WNDPROC): returns the previous procedure, which the
+// new one hands on to with callWindowProcA.
+WndProc setWindowProc(Hwnd window, WndProc proc);
+LResult callWindowProcA(WndProc proc, Hwnd window, unsigned message, WParam wParam, LParam lParam);
 // Loads the common controls (trackbar, list view, toolbar) where the platform needs it.
 void initCommonControls();
 
