@@ -1,10 +1,14 @@
 # The two set-up commands: `make run` (the simulated session) and `make test` (everything).
-.PHONY: all deps build run test test-linux windows clean
+# `make windows` cross-builds the Windows binaries and packs them into one zip under dist/.
+.PHONY: all deps deps-windows build run test test-linux test-windows windows clean
 
 all: build
 
 deps:
 	@scripts/deps.sh
+
+deps-windows:
+	@scripts/deps.sh windows
 
 build: deps
 	@cmake --preset dev >/dev/null
@@ -16,7 +20,17 @@ run: build
 test-linux: build
 	@ctest --preset dev
 
-test: test-linux
+# The Windows build: binaries and the Windows suite's tests in build-win/, the package in dist/.
+windows: deps-windows
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j 2
+	@scripts/package.sh build-win dist
+
+# The contract suite and the library's scenarios on real windows, under Wine in Xvfb.
+test-windows: windows
+	@scripts/wine-suite.sh build-win
+
+test: test-linux test-windows
 
 clean:
 	rm -rf build build-win dist

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine of this kind lacks for the Linux build and its tests.
-# With "windows", also the cross compiler, 32-bit Wine and Xvfb for the Windows build and suite.
+# With "windows", also what the Windows build and its suite need: the MinGW-w64 cross compiler
+# (i686, with posix threads), 32-bit Wine, Xvfb with xauth (xvfb-run), and zip for the package.
+# Wine takes the ANSI code page 936 from LC_ALL=zh_CN.UTF-8 by the name alone, so no locale is
+# generated.
 set -euo pipefail
 
 need=()
@@ -13,24 +16,25 @@ want libgtest-dev
 want libgmock-dev
 want googletest
 
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+
 if [ "${1:-}" = "windows" ]; then
+  # wine32 is an i386 package: the architecture must be known before apt-get update.
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-    updated=no
+    $SUDO dpkg --add-architecture i386
   fi
   want g++-mingw-w64-i686
+  want binutils-mingw-w64-i686
   want wine
   want wine32:i386
   want xvfb
   want xauth
   want zip
-  want locales
 fi
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
