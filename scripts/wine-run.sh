@@ -9,8 +9,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$here/../build-win/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEARCH=win32
-# Wine takes the code page from the locale's name; no generated locale is needed.
-export LC_ALL=zh_CN.UTF-8
+# Wine takes the code page from the locale's name, so no generated locale is needed; only Wine
+# gets it (a shell would warn that the locale is missing).
+wine() { env LC_ALL=zh_CN.UTF-8 wine "$@"; }
+wineboot() { env LC_ALL=zh_CN.UTF-8 wineboot "$@"; }
 # No Mono or Gecko installer prompts while the prefix is created.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
@@ -34,4 +36,4 @@ if [ -n "${JOGBRIDGE_OWN_DISPLAY:-}" ]; then
   wineserver -k 2>/dev/null || true
   exit $status
 fi
-exec wine "$@"
+wine "$@"
