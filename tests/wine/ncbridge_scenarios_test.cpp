@@ -222,7 +222,7 @@ std::string describe(const std::vector<Received>& r) {
 }
 
 TEST_F(LibraryOnWindows, InstallhookBringsTheJogPanelForwardWithCtrl2) {
-    start(1, 4);
+    ASSERT_NO_FATAL_FAILURE(start(1, 4));
     setVer(0);
     ASSERT_EQ(installhook(w.main), 1);
     const auto r = settle();
@@ -247,8 +247,8 @@ TEST_F(LibraryOnWindows, InstallhookBringsTheJogPanelForwardWithCtrl2) {
 }
 
 TEST_F(LibraryOnWindows, RunControlKeysReachTheMainWindow) {
-    start(1, 4);
-    bindHost();
+    ASSERT_NO_FATAL_FAILURE(start(1, 4));
+    ASSERT_NO_FATAL_FAILURE(bindHost());
     settle();
 
     // Idle: key 2 starts (F9); running: key 2 pauses; key 1 stops (F11). Each tap is a plain
@@ -273,8 +273,9 @@ TEST_F(LibraryOnWindows, RunControlKeysReachTheMainWindow) {
 }
 
 TEST_F(LibraryOnWindows, ContinuousJogHoldsTheButtonUntilTheKeyIsReleased) {
-    start(1, simhost::jogModeButton); // "连续(&J)" checked: continuous mode
-    bindHost();
+    // "连续(&J)" checked: continuous mode
+    ASSERT_NO_FATAL_FAILURE(start(1, simhost::jogModeButton));
+    ASSERT_NO_FATAL_FAILURE(bindHost());
     EXPECT_EQ(getMaStep(), 7);
     settle();
 
@@ -297,11 +298,11 @@ TEST_F(LibraryOnWindows, ContinuousJogHoldsTheButtonUntilTheKeyIsReleased) {
 }
 
 TEST_F(LibraryOnWindows, ReadersReadTheRealControls) {
-    start(1, 4);
+    ASSERT_NO_FATAL_FAILURE(start(1, 4));
     // Before the library is bound the readers answer their load values without looking.
     EXPECT_EQ(getMaState(), 1);
     EXPECT_EQ(getMaStep(), 15);
-    bindHost();
+    ASSERT_NO_FATAL_FAILURE(bindHost());
 
     const struct {
         const char* mode;
