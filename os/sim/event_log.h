@@ -13,18 +13,18 @@
 namespace ossim {
 
 enum class EventKind {
-    post,      // postMessageA / postThreadMessageA
-    send,      // sendMessageA
-    input,     // one keyboard record of sendInput, as delivered
-    keyState,  // setKeyboardState: text lists the keys down
-    create,    // window created
-    destroy,   // window destroyed
-    show,      // showWindow
-    setText,   // setWindowTextA
-    focus,     // foreground or focus change
-    module,    // module loaded or freed
-    memory,    // openProcess, virtualAllocEx, virtualFreeEx, read/write of another process
-    note,      // a line added by a test or the simulation runner
+    post,     // postMessageA / postThreadMessageA
+    send,     // sendMessageA
+    input,    // one keyboard record of sendInput, as delivered
+    keyState, // setKeyboardState: text lists the keys down
+    create,   // window created
+    destroy,  // window destroyed
+    show,     // showWindow
+    setText,  // setWindowTextA
+    focus,    // foreground or focus change
+    module,   // module loaded or freed
+    memory,   // openProcess, virtualAllocEx, virtualFreeEx, read/write of another process
+    note,     // a line added by a test or the simulation runner
 };
 
 struct Event {
@@ -56,6 +56,9 @@ void note(const std::string& text);
 // One entry as a readable UTF-8 line, and a whole slice of the log.
 std::string describe(const Event& event);
 std::string formatEvents(const std::vector<Event>& events);
+
+// GBK text as UTF-8 for printing; a byte that is no GBK character shows as \xNN.
+std::string gbkToUtf8(const std::string& gbk);
 
 // Message name for printing ("WM_KEYDOWN", "BM_CLICK"), or the number in hex.
 std::string messageName(unsigned message);
