@@ -75,8 +75,17 @@ void recordModule(const std::string& text) {
     record(lock, std::move(e));
 }
 
+// Every module call starts here, so that a terminated thread parks at it.
+void enter() {
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    world.self(lock);
+}
+
 bool isLoaded(void* handle) {
-    World::Lock lock(World::get().mutex);
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    world.self(lock);
     return handle != nullptr && loaded().count(handle) != 0;
 }
 
@@ -101,6 +110,7 @@ void unloadAllModules() {
 namespace os {
 
 Module loadLibraryA(const char* fileName) {
+    ossim::enter();
     if (fileName == nullptr || *fileName == '\0') {
         setLastError(errorModNotFound);
         return nullptr;
@@ -143,7 +153,9 @@ void* getProcAddress(Module module, const char* name) {
 int freeLibrary(Module module) {
     std::string name;
     {
-        ossim::World::Lock lock(ossim::World::get().mutex);
+        ossim::World& world = ossim::World::get();
+        ossim::World::Lock lock(world.mutex);
+        world.self(lock);
         auto& all = ossim::loaded();
         auto it = all.find(module);
         if (module == nullptr || it == all.end()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace ossim {
 
@@ -15,7 +16,9 @@ struct CurrentThread {
     std::uint64_t generation = 0;
     bool selfRegistered = false;
     ~CurrentThread() {
-        if (rec == nullptr || !selfRegistered) {
+        // The main thread ends with the process: threads a last test left waiting must not
+        // turn the exit into a deadlock report.
+        if (rec == nullptr || !selfRegistered || getpid() == gettid()) {
             return;
         }
         World& world = World::get();
