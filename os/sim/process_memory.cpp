@@ -157,11 +157,12 @@ void* virtualAllocEx(Handle process, void* address, std::size_t size, Dword allo
     if (p == nullptr) {
         return nullptr;
     }
+    // Only committed memory is handed out (reserved pages could not be read or written), and
+    // the system picks the address: a caller's choice is refused. Blocks are real memory of
+    // this process, so one is at most 16 MiB, far more than any item buffer needs.
     std::uint32_t start = 0;
     if (ossim::takeFault("virtualAllocEx")) {
         setLastError(errorNotEnoughMemory);
-        // Only committed memory can be read and written; an address of the caller's choice is
-        // not offered.
     } else if (size == 0 || size > 0x1000000 || address != nullptr ||
                (allocationType & memCommit) == 0) {
         setLastError(errorInvalidParameter);
