@@ -11,9 +11,10 @@ ResetHook resetDeadlockHandler([](World::Lock&) { World::get().setDeadlockHandle
 } // namespace
 
 void resetWorld() {
-    // A fresh world is a fresh program: the libraries it loaded go with the old one.
-    unloadAllModules();
     World::get().reset(programProcessId);
+    // A fresh world is a fresh program: the libraries it loaded go with the old one. Unloaded
+    // after the reset, when no window, hook or waiting thread of the old world can reach them.
+    unloadAllModules();
 }
 
 void nameThread(const std::string& name) {

@@ -8,3 +8,9 @@
 CONTRACT_EXPORT int contractAnswer(int x) {
     return x * 2 + 1;
 }
+
+// Counts its calls: a module loaded afresh starts again at 1.
+CONTRACT_EXPORT int contractCount() {
+    static int calls = 0;
+    return ++calls;
+}
