@@ -6,14 +6,14 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 build="${1:-build-win}"
+
+if [ "${2:-}" != "--on-display" ]; then
+  exec xvfb-run -a "$0" "$build" --on-display
+fi
+
 export WINEPREFIX="$PWD/$build/wine"
-
-run() {
-  status=0
-  ctest --test-dir "$build" --output-on-failure --timeout 300 || status=$?
-  wineserver -k 2>/dev/null || true
-  return $status
-}
-export -f run
-
-xvfb-run -a bash -c run
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 300 || status=$?
+# Wine's server leaves before the display does.
+wineserver -k 2>/dev/null || true
+exit $status
