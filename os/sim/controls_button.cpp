@@ -1,9 +1,9 @@
 // Button control: push buttons, check boxes and radio buttons, with their automatic forms. A
 // click is a left-button press and release on the button; it notifies the parent with
 // WM_COMMAND BN_CLICKED.
+#include "os/messages.h"
 #include "os/sim/controls.h"
 #include "os/sim/desktop.h"
-#include "os/messages.h"
 #include "os/window.h"
 
 namespace ossim {

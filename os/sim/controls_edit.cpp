@@ -1,8 +1,8 @@
 // Edit control: its text is the window's caption; a selection that EM_REPLACESEL and typed
 // characters replace.
+#include "os/messages.h"
 #include "os/sim/controls.h"
 #include "os/sim/desktop.h"
-#include "os/messages.h"
 #include "os/window.h"
 
 #include <algorithm>

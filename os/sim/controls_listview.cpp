@@ -2,11 +2,11 @@
 // the list's process: from that process lParam is a real LVITEMA; from another one it is the
 // 32-bit address of a 40-byte 32-bit LVITEMA in the list's simulated memory, and the text goes
 // to the address that record names.
+#include "os/messages.h"
 #include "os/sim/controls.h"
 #include "os/sim/desktop.h"
 #include "os/sim/message_queue.h"
 #include "os/sim/process_memory.h"
-#include "os/messages.h"
 #include "os/window.h"
 
 #include <algorithm>
@@ -55,8 +55,8 @@ os::LResult readAcross(World::Lock& lock, const ListViewState& s, os::ProcessId 
     if (text == nullptr || textMax <= 0) {
         return 0;
     }
-    std::vector<char> out(static_cast<std::size_t>(std::min<std::int64_t>(
-        textMax, static_cast<std::int64_t>(text->size()) + 1)));
+    std::vector<char> out(static_cast<std::size_t>(
+        std::min<std::int64_t>(textMax, static_cast<std::int64_t>(text->size()) + 1)));
     int n = copyText(*text, out.data(), static_cast<int>(out.size()));
     if (!writeProcessBytes(lock, owner, textAddress, out.data(), static_cast<std::size_t>(n) + 1)) {
         return 0;
@@ -81,9 +81,8 @@ os::LResult OS_WINAPI listViewProc(os::Hwnd window, unsigned message, os::WParam
             return -1;
         }
         std::size_t at = std::min(static_cast<std::size_t>(wParam), s.columns.size());
-        std::string text = (column->mask & os::lvcfText) != 0 && column->pszText != nullptr
-                               ? column->pszText
-                               : "";
+        std::string text =
+            (column->mask & os::lvcfText) != 0 && column->pszText != nullptr ? column->pszText : "";
         s.columns.insert(s.columns.begin() + static_cast<std::ptrdiff_t>(at), text);
         return static_cast<os::LResult>(at);
     }

@@ -1,8 +1,8 @@
 // Trackbar (msctls_trackbar32): a position inside a range, moved by messages and by the arrow
 // keys; each key move is reported to the parent as a scroll message.
+#include "os/messages.h"
 #include "os/sim/controls.h"
 #include "os/sim/desktop.h"
-#include "os/messages.h"
 #include "os/window.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The window table and the window classes: registering classes, creating and destroying
 // windows, and forgetting them when their thread leaves or the world is reset.
-#include "os/sim/controls.h"
 #include "os/sim/desktop.h"
-#include "os/sim/event_log.h"
 #include "os/messages.h"
+#include "os/sim/controls.h"
+#include "os/sim/event_log.h"
 #include "os/window.h"
 
 #include <algorithm>
@@ -152,8 +152,8 @@ int registerClassA(const WindowClass& windowClass) {
     return 1;
 }
 
-Hwnd createWindowExA(Dword exStyle, const char* className, const char* windowName, Dword style,
-                     int, int, int, int, Hwnd parent, std::intptr_t menuOrId, Module, void* param) {
+Hwnd createWindowExA(Dword exStyle, const char* className, const char* windowName, Dword style, int,
+                     int, int, int, Hwnd parent, std::intptr_t menuOrId, Module, void* param) {
     if (className == nullptr) {
         return nullptr;
     }

@@ -1,9 +1,9 @@
 // Keyboard state per input queue and attachThreadInput's sharing of it.
 #include "os/sim/input_state.h"
-#include "os/sim/event_log.h"
-#include "os/sim/sim.h"
 #include "os/input.h"
 #include "os/messages.h"
+#include "os/sim/event_log.h"
+#include "os/sim/sim.h"
 
 #include <map>
 #include <memory>

@@ -1,11 +1,11 @@
 // Injected keyboard input: scan codes of a US keyboard and sendInput's delivery to the focus
 // window of the foreground thread.
+#include "os/input.h"
+#include "os/messages.h"
 #include "os/sim/desktop.h"
 #include "os/sim/event_log.h"
 #include "os/sim/input_state.h"
 #include "os/sim/message_queue.h"
-#include "os/input.h"
-#include "os/messages.h"
 #include "os/window.h"
 
 namespace ossim {
@@ -13,10 +13,9 @@ namespace ossim {
 namespace {
 
 unsigned scanCode(unsigned vk) {
-    static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-                                              0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31,
-                                              0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16,
-                                              0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                              0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                              0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
     if (vk == '0') {
         return 0x0B;
     }
@@ -140,6 +139,8 @@ unsigned sendInput(unsigned count, Input* inputs, int size) {
     return count;
 }
 
-LResult callNextHookEx(Hook, int, WParam, LParam) { return 0; }
+LResult callNextHookEx(Hook, int, WParam, LParam) {
+    return 0;
+}
 
 } // namespace os

@@ -1,10 +1,10 @@
 // Message queues: posted messages in post order, messages sent from other threads, the quit
 // flag; getting, peeking and dispatching on the queue's own thread.
+#include "os/messages.h"
 #include "os/sim/desktop.h"
 #include "os/sim/event_log.h"
 #include "os/sim/input_state.h"
 #include "os/sim/message_queue.h"
-#include "os/messages.h"
 #include "os/window.h"
 
 #include <deque>
@@ -40,7 +40,9 @@ std::map<os::ThreadId, Queue>& queues() {
     return *q;
 }
 
-Queue& queueOf(os::ThreadId thread) { return queues()[thread]; }
+Queue& queueOf(os::ThreadId thread) {
+    return queues()[thread];
+}
 
 // A message sent to a thread that leaves, or to a world that is reset, is answered with 0 so
 // that its sender does not wait for ever.
@@ -134,7 +136,8 @@ void handleSent(World::Lock& lock, os::ThreadId me) {
         lock.unlock();
         os::ProcessId outer = handlingFrom;
         handlingFrom = s->senderProcess;
-        os::LResult result = proc == nullptr ? 0 : proc(s->window, s->message, s->wParam, s->lParam);
+        os::LResult result =
+            proc == nullptr ? 0 : proc(s->window, s->message, s->wParam, s->lParam);
         handlingFrom = outer;
         lock.lock();
         s->result = result;

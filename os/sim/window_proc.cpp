@@ -1,6 +1,6 @@
 // Window procedures: the default handling every class falls back on, and subclassing.
-#include "os/sim/desktop.h"
 #include "os/messages.h"
+#include "os/sim/desktop.h"
 #include "os/window.h"
 
 namespace os {
@@ -37,8 +37,7 @@ WndProc setWindowProc(Hwnd window, WndProc proc) {
     return previous;
 }
 
-LResult callWindowProcA(WndProc proc, Hwnd window, unsigned message, WParam wParam,
-                        LParam lParam) {
+LResult callWindowProcA(WndProc proc, Hwnd window, unsigned message, WParam wParam, LParam lParam) {
     return proc == nullptr ? 0 : proc(window, message, wParam, lParam);
 }
 

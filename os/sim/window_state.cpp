@@ -1,7 +1,7 @@
 // Window attributes: style, id, enabled and visible state, minimised state, owning thread.
+#include "os/messages.h"
 #include "os/sim/desktop.h"
 #include "os/sim/event_log.h"
-#include "os/messages.h"
 #include "os/window.h"
 
 namespace os {

@@ -1,6 +1,6 @@
 // Walking the window tree: search by class and caption, dialog ids, parents, owners, siblings.
-#include "os/sim/desktop.h"
 #include "os/messages.h"
+#include "os/sim/desktop.h"
 #include "os/window.h"
 
 #include <algorithm>
@@ -9,9 +9,13 @@ namespace ossim {
 
 namespace {
 
-bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool isLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Window search ignores the case of ASCII letters, as Win32's does; a double-byte character
 // (whose trail byte may look like a letter) must match exactly.
