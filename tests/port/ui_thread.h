@@ -60,6 +60,9 @@ constexpr unsigned askThread = os::wmUser + 500;
 constexpr unsigned askKeyDown = os::wmUser + 501; // wParam: virtual key
 constexpr unsigned askDouble = os::wmUser + 502;
 constexpr unsigned askSetKey = os::wmUser + 503; // wParam: virtual key, lParam: byte
+// wParam: another window, lParam: a value; above 100 it comes back, else ten times it goes on
+// to the other window with this one as its other window, and the answer comes back plus one.
+constexpr unsigned askRelay = os::wmUser + 504;
 
 inline os::LResult OS_WINAPI recordingProc(os::Hwnd window, unsigned message, os::WParam wParam,
                                            os::LParam lParam) {
@@ -79,6 +82,13 @@ inline os::LResult OS_WINAPI recordingProc(os::Hwnd window, unsigned message, os
         keys[wParam & 0xFF] = static_cast<unsigned char>(lParam);
         return os::setKeyboardState(keys);
     }
+    case askRelay:
+        if (lParam > 100) {
+            return lParam;
+        }
+        return os::sendMessageA(reinterpret_cast<os::Hwnd>(wParam), askRelay,
+                                reinterpret_cast<os::WParam>(window), lParam * 10) +
+               1;
     default:
         break;
     }

@@ -188,6 +188,15 @@ TEST_F(WindowContract, SendToAnotherThreadRunsThereAndReturnsTheResult) {
     os::destroyWindow(mine);
 }
 
+TEST_F(WindowContract, ThreadWaitingInSendStillAnswersSendsToIt) {
+    os::Hwnd a = nullptr;
+    os::Hwnd b = nullptr;
+    UiThread threadA([&] { a = makeTopLevel("Contract Relay A"); });
+    UiThread threadB([&] { b = makeTopLevel("Contract Relay B"); });
+    // A sends to B, B sends back to A while A still waits for B: A answers inside its send.
+    EXPECT_EQ(os::sendMessageA(a, contract::askRelay, reinterpret_cast<os::WParam>(b), 2), 202);
+}
+
 TEST_F(WindowContract, PeekFiltersAndQuitEndsGetMessage) {
     os::Hwnd a = makeTopLevel("Contract Peek A");
     os::Hwnd b = makeTopLevel("Contract Peek B");
