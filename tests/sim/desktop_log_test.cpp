@@ -124,6 +124,7 @@ TEST_F(DesktopLog, InputGoesToTheForegroundWindowWhenItsThreadHasNoFocus) {
     EXPECT_EQ(inputs[0].message, os::wmKeyDown);
     EXPECT_EQ(inputs[0].lParam, 0x00010001);
     EXPECT_EQ(inputs[0].text, std::string(contract::recordingClass) + " \"参数\"");
+    ui.stop(); // the host thread handles the key before its quit message
     auto seen = contract::Recorder::get().of(host, os::wmKeyDown);
     ASSERT_EQ(seen.size(), 1U);
     EXPECT_EQ(seen[0].thread, ui.id());
