@@ -93,7 +93,9 @@ int showWindow(Hwnd window, int command) {
     e.kind = ossim::EventKind::show;
     e.window = window;
     e.wParam = static_cast<WParam>(command);
-    e.text = ossim::labelOf(*w);
+    e.text = ossim::labelOf(*w) + (command == swHide ? " hidden"
+                                   : w->iconic       ? " minimised"
+                                                     : " shown");
     ossim::record(lock, std::move(e));
     world.changed(lock);
     return wasVisible;
