@@ -78,7 +78,8 @@ void deliverKey(World::Lock& lock, const os::KeybdInput& key) {
     bool up = (key.dwFlags & os::keyEventFKeyUp) != 0;
     unsigned char& byte = state.keys[vk];
     bool wasDown = (byte & 0x80) != 0;
-    unsigned scan = key.wScan != 0 ? key.wScan : scanCode(vk);
+    // The record's own scan code: the platform does not look one up for a virtual key.
+    unsigned scan = key.wScan;
     std::uint32_t lParam = 1 | ((scan & 0xFF) << 16);
     if (up) {
         lParam |= 0xC0000000u; // previous state down, transition up

@@ -5,7 +5,17 @@
 
 #include <commctrl.h>
 
+#include <cstddef>
+
 namespace os {
+
+// The host's list view reads and writes these records as they are, in its own memory.
+static_assert(offsetof(LvColumnA, pszText) == offsetof(LVCOLUMNA, pszText));
+static_assert(offsetof(LvColumnA, iSubItem) == offsetof(LVCOLUMNA, iSubItem));
+static_assert(offsetof(LvItemA, iSubItem) == offsetof(LVITEMA, iSubItem));
+static_assert(offsetof(LvItemA, pszText) == offsetof(LVITEMA, pszText));
+static_assert(offsetof(LvItemA, cchTextMax) == offsetof(LVITEMA, cchTextMax));
+static_assert(offsetof(LvItemA, iIndent) == offsetof(LVITEMA, iIndent));
 
 using oswin::hwnd;
 

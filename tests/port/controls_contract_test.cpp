@@ -1,6 +1,7 @@
 // Contract of the standard controls the system drives: buttons, edits, trackbars, list views.
 #include "os/messages.h"
 #include "os/window.h"
+#include "tests/port/platform.h"
 #include "tests/port/ui_thread.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +54,22 @@ TEST_F(ControlsContract, PushButtonClicksOnReleaseAfterPress) {
     send(b, os::bmClick);
     EXPECT_EQ(clicksFrom(b), 2U);
     EXPECT_EQ(send(b, os::bmGetCheck), os::bstUnchecked);
+}
 
-    os::enableWindow(b, 0);
-    send(b, os::bmClick);
-    EXPECT_EQ(clicksFrom(b), 2U); // a disabled button ignores clicks
+// NcStudio disables buttons it does not accept now; a click on one must not act.
+TEST_F(ControlsContract, DisabledButtonIgnoresClicks) {
+    if (contract::onWine()) {
+        GTEST_SKIP() << "Wine notifies BN_CLICKED for BM_CLICK on a disabled button; Windows "
+                        "does not (a disabled button sends no BN_CLICKED)";
+    }
+    os::Hwnd push = makeChild(top, "Button", "X+", 1001, os::bsPushButton);
+    os::Hwnd autoBox = makeChild(top, "Button", "auto", 1002, os::bsAutoCheckBox);
+    for (os::Hwnd b : {push, autoBox}) {
+        os::enableWindow(b, 0);
+        send(b, os::bmClick);
+        EXPECT_EQ(clicksFrom(b), 0U);
+        EXPECT_EQ(send(b, os::bmGetCheck), os::bstUnchecked);
+    }
 }
 
 TEST_F(ControlsContract, AutoCheckBoxTogglesAndPlainCheckBoxLeavesItToTheOwner) {
@@ -73,10 +86,6 @@ TEST_F(ControlsContract, AutoCheckBoxTogglesAndPlainCheckBoxLeavesItToTheOwner) 
     EXPECT_EQ(clicksFrom(plainBox), 1U);
     send(plainBox, os::bmSetCheck, os::bstChecked);
     EXPECT_EQ(send(plainBox, os::bmGetCheck), os::bstChecked);
-
-    os::enableWindow(autoBox, 0);
-    send(autoBox, os::bmClick);
-    EXPECT_EQ(send(autoBox, os::bmGetCheck), os::bstUnchecked);
 }
 
 TEST_F(ControlsContract, AutoRadioChecksItselfAndUnchecksItsSiblings) {
@@ -194,6 +203,10 @@ TEST_F(ControlsContract, ListViewHandsOutCellTextsInItsOwnProcess) {
     get.cchTextMax = sizeof text;
     EXPECT_EQ(send(list, os::lvmGetItemTextA, 2, reinterpret_cast<os::LParam>(&get)), 5);
     EXPECT_STREQ(text, "2.500");
+    if (contract::onWine()) {
+        GTEST_SKIP() << "Wine's LVM_GETITEMTEXTA fills a short buffer without its terminating "
+                        "zero; Windows truncates and terminates";
+    }
     get.iSubItem = 0;
     get.cchTextMax = 3; // truncated to what fits with its zero
     EXPECT_EQ(send(list, os::lvmGetItemTextA, 1, reinterpret_cast<os::LParam>(&get)), 2);

@@ -89,11 +89,28 @@ TEST_F(InputContract, SendInputReachesTheFocusWindowOfTheForegroundThread) {
     ASSERT_EQ(up.size(), 1U);
     EXPECT_EQ(down[0].wParam, static_cast<os::WParam>(os::vkReturn));
     EXPECT_EQ(down[0].thread, ui.id());
-    const auto scan =
-        static_cast<std::uint32_t>(os::mapVirtualKeyA(os::vkReturn, os::mapVkVkToVsc));
-    EXPECT_EQ(static_cast<std::uint32_t>(down[0].lParam) & 0xC0FFFFFFu, 1u | scan << 16);
-    EXPECT_EQ(static_cast<std::uint32_t>(up[0].lParam) & 0xC0FFFFFFu, 0xC0000001u | scan << 16);
+    // The scan code is the record's own: none given, none delivered (the platform does not look
+    // it up from the virtual key).
+    EXPECT_EQ(static_cast<std::uint32_t>(down[0].lParam) & 0xC0FFFFFFu, 1u);
+    EXPECT_EQ(static_cast<std::uint32_t>(up[0].lParam) & 0xC0FFFFFFu, 0xC0000001u);
     EXPECT_TRUE(Recorder::get().of(host, os::wmKeyDown).empty());
+
+    const auto scan =
+        static_cast<std::uint16_t>(os::mapVirtualKeyA(os::vkReturn, os::mapVkVkToVsc));
+    for (auto& k : keys) {
+        k.ki.wScan = scan;
+    }
+    EXPECT_EQ(os::sendInput(1, &keys[0], sizeof(os::Input)), 1U);
+    EXPECT_EQ(os::sendInput(1, &keys[1], sizeof(os::Input)), 1U);
+    for (int i = 0; i < 100 && Recorder::get().of(field, os::wmKeyUp).size() < 2; ++i) {
+        os::sleep(10);
+    }
+    down = Recorder::get().of(field, os::wmKeyDown);
+    up = Recorder::get().of(field, os::wmKeyUp);
+    ASSERT_EQ(down.size(), 2U);
+    ASSERT_EQ(up.size(), 2U);
+    EXPECT_EQ(static_cast<std::uint32_t>(down[1].lParam) & 0xC0FFFFFFu, 1u | scan << 16u);
+    EXPECT_EQ(static_cast<std::uint32_t>(up[1].lParam) & 0xC0FFFFFFu, 0xC0000001u | scan << 16u);
 }
 
 TEST(InputContractKeys, ScanCodesOfAUsKeyboard) {

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,7 +163,13 @@ TEST_F(WindowContract, PostedMessagesArriveInPostOrderAndDeadWindowsRefuse) {
         EXPECT_EQ(os::postMessageA(target, os::wmUser + i, i, -static_cast<os::LParam>(i)), 1);
     }
     ui.stop(); // the quit message comes after the five
-    auto seen = Recorder::get().of(target, 0);
+    // Only the five posted here: a real window also gets the platform's own messages.
+    std::vector<contract::Seen> seen;
+    for (const auto& s : Recorder::get().of(target, 0)) {
+        if (s.message > os::wmUser && s.message <= os::wmUser + 5) {
+            seen.push_back(s);
+        }
+    }
     ASSERT_EQ(seen.size(), 5U);
     for (unsigned i = 0; i < 5; ++i) {
         EXPECT_EQ(seen[i].message, os::wmUser + i + 1);
@@ -217,7 +224,8 @@ TEST_F(WindowContract, PeekFiltersAndQuitEndsGetMessage) {
     EXPECT_EQ(os::getMessageA(&msg, nullptr, 0, 0), 0); // the quit message comes last
     EXPECT_EQ(msg.message, os::wmQuit);
     EXPECT_EQ(msg.wParam, 7U);
-    EXPECT_EQ(os::peekMessageA(&msg, nullptr, 0, 0, os::pmRemove), 0);
+    // Nothing posted here is left (the platform may still have its own, such as WM_PAINT).
+    EXPECT_EQ(os::peekMessageA(&msg, nullptr, os::wmUser, os::wmUser + 3, os::pmRemove), 0);
     os::destroyWindow(a);
     os::destroyWindow(b);
 }

@@ -122,7 +122,7 @@ TEST_F(DesktopLog, InputGoesToTheForegroundWindowWhenItsThreadHasNoFocus) {
     ASSERT_EQ(inputs.size(), 1U);
     EXPECT_EQ(inputs[0].window, host);
     EXPECT_EQ(inputs[0].message, os::wmKeyDown);
-    EXPECT_EQ(inputs[0].lParam, 0x00010001);
+    EXPECT_EQ(inputs[0].lParam, 0x00000001); // no scan code in the record, none delivered
     EXPECT_EQ(inputs[0].text, std::string(contract::recordingClass) + " \"参数\"");
     ui.stop(); // the host thread handles the key before its quit message
     auto seen = contract::Recorder::get().of(host, os::wmKeyDown);
