@@ -137,8 +137,8 @@ protected:
         }
 
         library = os::loadLibraryA("ncbridge1.dll");
-        ASSERT_NE(library, nullptr) << "ncbridge1.dll beside the test, error "
-                                    << os::getLastError();
+        ASSERT_NE(library, nullptr)
+            << "ncbridge1.dll beside the test, error " << os::getLastError();
         bind(installhook, "installhook");
         bind(enableMap, "EnableMap");
         bind(keyBoardProc, "KeyBoardProc");
