@@ -249,6 +249,8 @@ TEST_F(LibraryOnWindows, InstallhookBringsTheJogPanelForwardWithCtrl2) {
 TEST_F(LibraryOnWindows, RunControlKeysReachTheMainWindow) {
     ASSERT_NO_FATAL_FAILURE(start(1, 4));
     ASSERT_NO_FATAL_FAILURE(bindHost());
+    // The poll thread's first read: NcStudio shows no run.
+    EXPECT_EQ(getMaState() & 3, 0);
     settle();
 
     // Idle: key 2 starts (F9); running: key 2 pauses; key 1 stops (F11). Each tap is a plain
