@@ -18,3 +18,8 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # Tests of the Windows build run under Wine (scripts/wine-run.sh picks the prefix and display).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
+
+# Release binaries without symbols (the export table stays).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -34,4 +34,4 @@ done
 rm -f "$out"/jogbridge-win32-*.zip
 (cd "$build/package" && zip -qr -X "$out/$name.zip" "$name")
 echo "package: $out/$name.zip"
-unzip -l "$out/$name.zip" | sed -n '4,$p'
+zip -sf "$out/$name.zip" | sed -n '2,$p'
