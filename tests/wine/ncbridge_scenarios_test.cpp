@@ -40,7 +40,9 @@ struct Received {
     unsigned message;
     os::WParam wParam;
     os::LParam lParam;
-    bool ctrlDown; // VK_CONTROL in the keyboard state the host's thread sees at that moment
+    // The modifiers in the keyboard state that NcStudio's thread sees at that moment.
+    bool ctrlDown;
+    bool shiftDown;
 };
 
 // What the subclassed windows received, in order. Filled on the host's thread.
@@ -89,7 +91,8 @@ private:
             std::lock_guard<std::mutex> guard(mutex_);
             next = original_[w];
             if (watched(m)) {
-                received_.push_back({w, m, wp, lp, (os::getKeyState(os::vkControl) & 0x8000) != 0});
+                received_.push_back({w, m, wp, lp, (os::getKeyState(os::vkControl) & 0x8000) != 0,
+                                     (os::getKeyState(os::vkShift) & 0x8000) != 0});
             }
         }
         return os::callWindowProcA(next, w, m, wp, lp);
@@ -253,24 +256,33 @@ TEST_F(LibraryOnWindows, RunControlKeysReachTheMainWindow) {
     EXPECT_EQ(getMaState() & 3, 0);
     settle();
 
-    // Idle: key 2 starts (F9); running: key 2 pauses; key 1 stops (F11). Each tap is a plain
-    // key-down and key-up with lParam 0.
+    // Idle: key 2 starts (F9); running: key 2 pauses; key 1 stops (F11): plain taps with
+    // lParam 0. Idle again: key 3 starts from the beginning with Shift+F9, Shift down in the
+    // shared keyboard state and the scan code in the messages.
     const struct {
         unsigned key;
         unsigned vk;
-    } cases[] = {{2, os::vkF9}, {2, os::vkPause}, {1, os::vkF11}};
+        bool shift;
+    } cases[] = {
+        {2, os::vkF9, false}, {2, os::vkPause, false}, {1, os::vkF11, false}, {3, os::vkF9, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(keyBoardProc(keyPress, c.key), 0);
         EXPECT_EQ(keyBoardProc(keyRelease, 0), 0);
         const auto r = settle();
         ASSERT_EQ(r.size(), 2u) << describe(r);
+        const os::LParam lParam =
+            c.shift ? static_cast<os::LParam>((os::mapVirtualKeyA(c.vk, os::mapVkVkToVsc) << 16) |
+                                              0xC0000001u)
+                    : 0;
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(r[i].window, w.main);
             EXPECT_EQ(r[i].message, i == 0 ? os::wmKeyDown : os::wmKeyUp);
             EXPECT_EQ(r[i].wParam, c.vk);
-            EXPECT_EQ(r[i].lParam, 0);
+            EXPECT_EQ(r[i].lParam, lParam);
         }
+        EXPECT_EQ(r[0].shiftDown, c.shift);
+        EXPECT_FALSE(r[0].ctrlDown);
     }
 }
 
