@@ -107,7 +107,11 @@ Hwnd getParent(Hwnd window) {
     if (w == nullptr) {
         return nullptr;
     }
-    return w->parent != nullptr ? w->parent : w->owner;
+    if (w->parent != nullptr) {
+        return w->parent;
+    }
+    // As on Windows: a top-level window names its owner as parent only when it is a popup.
+    return (w->style & wsPopup) != 0 ? w->owner : nullptr;
 }
 
 Hwnd getWindow(Hwnd window, unsigned relation) {

@@ -94,6 +94,12 @@ TEST_F(WindowContract, TopLevelSearchAndOwnership) {
     EXPECT_EQ(os::getWindow(dialog, os::gwOwner), p.top);
     EXPECT_EQ(os::getParent(dialog), p.top);
     EXPECT_EQ(os::getParent(p.top), nullptr);
+    // An owned window that is not a popup names no parent, only its owner.
+    os::Hwnd overlapped =
+        os::createWindowExA(0, contract::recordingClass, "Contract Overlapped",
+                            os::wsOverlappedWindow, 0, 0, 10, 10, p.top, 0, nullptr, nullptr);
+    EXPECT_EQ(os::getWindow(overlapped, os::gwOwner), p.top);
+    EXPECT_EQ(os::getParent(overlapped), nullptr);
 
     // Destroying the owner takes the owned window and the children with it.
     EXPECT_EQ(os::destroyWindow(p.top), 1);
