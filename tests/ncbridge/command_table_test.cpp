@@ -3,6 +3,7 @@
 #include "library_fixture.h"
 
 #include "ncbridge/frame/exports.h"
+#include "os/kernel.h"
 #include "os/messages.h"
 #include "os/sim/sim.h"
 #include "os/window.h"
@@ -224,7 +225,8 @@ TEST_F(CommandTableTest, OffOnButton) {
     os::Hwnd on = addChild(host.positionPanel, "Button", "ON");
     std::size_t before = ossim::eventCount();
     KeyBoardProc(256, 16);
-    const std::vector<Posted> clickOn = {{on, os::wmLButtonDown, 1, 16}, {on, os::wmLButtonUp, 1, 16}};
+    const std::vector<Posted> clickOn = {{on, os::wmLButtonDown, 1, 16},
+                                         {on, os::wmLButtonUp, 1, 16}};
     EXPECT_EQ(postedSince(before), clickOn);
 
     os::Hwnd off = addChild(host.positionPanel, "Button", "OFF");
@@ -266,8 +268,7 @@ const DialogKeyCase dialogKeyCases[] = {
                            {toDialog, os::wmKeyUp, os::vkReturn, 0},
                            {toDialog, os::wmCommand, 6, 0},
                            {toDialog, os::wmCommand, 1, 0}}},
-    {"confirm homing dialog", 22, 5, 5,
-     std::vector<Expected>{{toDialogButton, os::bmClick, 0, 0}}},
+    {"confirm homing dialog", 22, 5, 5, std::vector<Expected>{{toDialogButton, os::bmClick, 0, 0}}},
     {"confirm in main view", 22, 0, 0, none},
     {"cancel fine-jog window", 23, 6, 64, std::vector<Expected>{{toFine, os::wmClose, 0, 0}}},
     {"cancel Yes/No box", 23, 0, 128,
@@ -280,8 +281,8 @@ const DialogKeyCase dialogKeyCases[] = {
 
 TEST_F(CommandTableTest, ConfirmAndCancelAnswerTheContext) {
     auto topLevel = [](const char* caption) {
-        return os::createWindowExA(0, "#32770", caption, os::wsPopup, 0, 0, 100, 100, nullptr,
-                                   0, nullptr, nullptr);
+        return os::createWindowExA(0, "#32770", caption, os::wsPopup, 0, 0, 100, 100, nullptr, 0,
+                                   nullptr, nullptr);
     };
     st.fineJogWindow = topLevel("微调");
     st.homingWindow = topLevel("回机械原点");

@@ -4,6 +4,7 @@
 
 #include "ncbridge/frame/exports.h"
 #include "os/input.h"
+#include "os/kernel.h"
 #include "os/messages.h"
 #include "os/sim/sim.h"
 #include "os/window.h"
@@ -223,8 +224,8 @@ TEST_F(JogTest, ClickModeClicksOncePerPress) {
 }
 
 TEST_F(JogTest, FineJogWindowBindsOnAMissingSlotThenClicks) {
-    os::Hwnd fine = os::createWindowExA(0, "#32770", "微调", os::wsPopup, 0, 0, 100, 100,
-                                        nullptr, 0, nullptr, nullptr);
+    os::Hwnd fine = os::createWindowExA(0, "#32770", "微调", os::wsPopup, 0, 0, 100, 100, nullptr,
+                                        0, nullptr, nullptr);
     os::Hwnd fineButtons[6];
     addJogButtons(fine, fineButtons);
     st.fineJogWindow = fine;
