@@ -182,6 +182,8 @@ TEST_F(KeyPrimitivesTest, MenuNavigationAlwaysPostsToTheMainWindow) {
 }
 
 TEST_F(KeyPrimitivesTest, SendKeyInputsSendsOneToFourRecords) {
+    os::setForegroundWindow(host.main);
+    os::setFocus(host.main);
     for (auto& input : ncbridge::keyInputs) {
         input = os::Input{};
         input.type = os::inputKeyboard;

@@ -26,6 +26,7 @@ template <typename Fn> Fn exportOf(os::Module module, const char* name) {
 }
 
 TEST(LoadedLibrary, EveryExportAnswersByName) {
+    ncbridge::state.hostMainWindow = nullptr; // this executable's own record, left by others
     os::Module module = os::loadLibraryA("ncbridge1.dll");
     ASSERT_NE(module, nullptr);
 

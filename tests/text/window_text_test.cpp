@@ -9,8 +9,8 @@
 namespace {
 
 os::Hwnd makeControl(const char* className, const std::string& caption) {
-    return os::createWindowExA(0, className, caption.c_str(), 0x50000000UL, 0, 0, 10, 10, nullptr,
-                               0, nullptr, nullptr);
+    return os::createWindowExA(0, className, caption.c_str(), 0x90000000UL /* popup, visible */, 0,
+                               0, 10, 10, nullptr, 0, nullptr, nullptr);
 }
 
 TEST(WindowText, KeepsSixtyThreeBytes) {
