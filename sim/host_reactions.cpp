@@ -81,11 +81,11 @@ void showRun() {
     os::setWindowTextA(s.w.modeText, s.run == RunState::idle ? "点动" : "自动");
 }
 
-void start(bool bySiftF9) {
+void start(bool byShiftF9) {
     HostState& s = host();
     if (s.run == RunState::idle) {
         ++s.counters.starts;
-        if (bySiftF9) {
+        if (byShiftF9) {
             ++s.counters.shiftStarts;
         }
     } else if (s.run == RunState::paused) {
@@ -329,6 +329,9 @@ bool controlMessage(os::Hwnd window, const Control& c, unsigned message, os::WPa
     switch (c.role) {
     case Role::jog:
     case Role::fineJog: {
+        if (message != os::bmClick && message != os::wmLButtonDown && message != os::wmLButtonUp) {
+            return false;
+        }
         bool continuous = false;
         double increment = c.role == Role::jog ? panelIncrement(&continuous) : fineIncrement();
         if (message == os::bmClick) {
@@ -336,12 +339,8 @@ bool controlMessage(os::Hwnd window, const Control& c, unsigned message, os::WPa
             move(axisOf(c.index), signOf(c.index) * increment);
         } else if (message == os::wmLButtonDown) {
             startHold(window, c.index, increment, continuous);
-        } else if (message == os::wmLButtonUp) {
-            if (s.heldButton == window) {
-                s.heldButton = nullptr;
-            }
-        } else {
-            return false;
+        } else if (s.heldButton == window) {
+            s.heldButton = nullptr;
         }
         return true;
     }
