@@ -57,6 +57,9 @@ void note(const std::string& text);
 std::string describe(const Event& event);
 std::string formatEvents(const std::vector<Event>& events);
 
+// GBK text as UTF-8 for printing; a byte that is no GBK character shows as \xNN.
+std::string gbkToUtf8(const std::string& gbk);
+
 // Message name for printing ("WM_KEYDOWN", "BM_CLICK"), or the number in hex.
 std::string messageName(unsigned message);
 

@@ -44,7 +44,9 @@ bool takeFault(const std::string& function);
 // Names the calling thread in deadlock reports and the log.
 void nameThread(const std::string& name);
 
-// Deadlock report handler (default: print and abort).
+// Deadlock report handler (default: print and abort). The handler runs under the world's lock
+// and should end the process (a death test's child); when it returns, the threads stay blocked.
+// A reset restores the default.
 void setDeadlockHandler(std::function<void(const std::string&)> handler);
 
 // A readable UTF-8 label of a window: class, caption and id.

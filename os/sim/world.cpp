@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace ossim {
 
@@ -15,7 +16,9 @@ struct CurrentThread {
     std::uint64_t generation = 0;
     bool selfRegistered = false;
     ~CurrentThread() {
-        if (rec == nullptr || !selfRegistered) {
+        // The main thread ends with the process: threads a last test left waiting must not
+        // turn the exit into a deadlock report.
+        if (rec == nullptr || !selfRegistered || getpid() == gettid()) {
             return;
         }
         World& world = World::get();
@@ -36,6 +39,9 @@ World& World::get() {
 }
 
 ThreadRec& World::self(Lock& lock) {
+    if (current.rec != nullptr && current.rec->gone) {
+        park(lock);
+    }
     if (current.rec != nullptr && current.generation == generation_) {
         return *current.rec;
     }
@@ -113,31 +119,50 @@ void World::remove(Lock& lock, ThreadRec& rec) {
     }
     if (current.rec == &rec) {
         current.rec = nullptr;
+    } else {
+        // Terminated: its real thread cannot be stopped and may be waiting on the record.
+        rec.gone = true;
+        rec.blocked = false;
+        rec.wake.notify_all();
+        gone_.push_back(std::move(*it));
     }
     threads_.erase(it);
     changed(lock);
     settle(lock);
 }
 
+void World::park(Lock& lock) {
+    static auto* forever = new std::condition_variable(); // never destroyed: parked threads wait
+    for (;;) {
+        forever->wait(lock);
+    }
+}
+
 bool World::block(Lock& lock, const char* call, std::uint64_t deadline,
                   std::function<bool()> ready) {
     ThreadRec& me = self(lock);
-    if (ready && ready()) {
-        return true;
+    // Several waiters may be woken for one change (two waits on a freed mutex); the one that
+    // comes second finds it taken and waits on, rather than reporting a time-out early.
+    for (;;) {
+        if (ready && ready()) {
+            return true;
+        }
+        if (deadline <= now_) {
+            return false;
+        }
+        me.blocked = true;
+        me.deadline = deadline;
+        me.blockedIn = call;
+        me.ready = ready;
+        settle(lock);
+        me.wake.wait(lock, [&] { return !me.blocked; });
+        if (me.gone) {
+            park(lock);
+        }
+        me.ready = nullptr;
+        me.deadline = never;
+        me.blockedIn.clear();
     }
-    if (deadline <= now_) {
-        return false;
-    }
-    me.blocked = true;
-    me.deadline = deadline;
-    me.blockedIn = call;
-    me.ready = ready;
-    settle(lock);
-    me.wake.wait(lock, [&] { return !me.blocked; });
-    me.ready = nullptr;
-    me.deadline = never;
-    me.blockedIn.clear();
-    return ready && ready();
 }
 
 void World::wakeUp(ThreadRec& rec) {
@@ -224,6 +249,16 @@ void World::reset(os::ProcessId mainProcess) {
     Lock lock(mutex);
     for (auto& hook : resetHooks_) {
         hook(lock);
+    }
+    // Threads still around from the last world (never resumed, or left running) keep their
+    // records; they park at their next port call.
+    for (auto& t : threads_) {
+        if (t.get() != current.rec) {
+            t->gone = true;
+            t->blocked = false;
+            t->wake.notify_all();
+            gone_.push_back(std::move(t));
+        }
     }
     threads_.clear();
     ++generation_;

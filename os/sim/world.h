@@ -29,6 +29,9 @@ struct ThreadRec {
     os::ProcessId process = 0;
     std::string name;
     bool portThread = false; // created through os::createThread
+    // Set when the thread left the world while its real thread still runs (terminated, or
+    // forgotten by a reset): the record is kept alive for it, and its next port call parks it.
+    bool gone = false;
     // Blocking state, valid while blocked is set.
     bool blocked = false;
     std::uint64_t deadline = never;
@@ -60,16 +63,22 @@ public:
     void start(Lock& lock, ThreadRec& rec);
     // Called on the thread itself as its last act.
     void bindCurrent(ThreadRec& rec);
+    // Takes a thread out of the world (exit hooks run). A thread other than the caller (one
+    // being terminated) keeps running for real: its record stays alive, marked gone.
     void remove(Lock& lock, ThreadRec& rec);
+    // Parks the calling thread for good, outside the world's accounting (a terminated thread).
+    [[noreturn]] static void park(Lock& lock);
 
     // Blocks the calling thread in the port call named `call` until ready() holds (true) or the
-    // clock reaches deadline (false). ready is evaluated under the lock.
+    // clock reaches deadline (false). ready is evaluated under the lock, and the lock is held
+    // from the moment it held until return, so the caller can take what it waited for.
     bool block(Lock& lock, const char* call, std::uint64_t deadline, std::function<bool()> ready);
 
     // Re-evaluates what blocked threads wait for; call after any change they may wait on.
     void changed(Lock& lock);
 
-    // Deadlock report handler; the default prints the report and aborts the process.
+    // Deadlock report handler; the default prints the report and aborts the process. A handler
+    // should end the process: when it returns, the deadlocked threads stay blocked.
     void setDeadlockHandler(std::function<void(const std::string&)> handler);
 
     // Forgets every thread and resets the clock; the calling thread is registered anew. The
@@ -94,6 +103,8 @@ private:
     os::ThreadId nextThreadId_ = 0x104;
     os::ProcessId defaultProcess_ = 0;
     std::vector<std::unique_ptr<ThreadRec>> threads_;
+    // Records of threads that left the world while their real thread still ran.
+    std::vector<std::unique_ptr<ThreadRec>> gone_;
     std::function<void(const std::string&)> deadlockHandler_;
     std::vector<std::function<void(Lock&)>> resetHooks_;
     std::vector<std::function<void(Lock&, ThreadRec&)>> exitHooks_;

@@ -1,0 +1,175 @@
+// Module loading: "X.dll" is the built shared library "X.so" beside the running executable.
+// Libraries link against this same platform library, so program and library share one world.
+#include "os/sim/modules.h"
+#include "os/kernel.h"
+#include "os/module.h"
+#include "os/sim/event_log.h"
+
+#include <cstdint>
+#include <dlfcn.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace ossim {
+
+namespace {
+
+struct Loaded {
+    std::string name; // as the program asked for it
+    int count = 0;
+};
+
+// Modules loaded through the port and how often each is loaded.
+std::map<void*, Loaded>& loaded() {
+    static auto* modules = new std::map<void*, Loaded>();
+    return *modules;
+}
+
+std::string executableFolder() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) {
+        return ".";
+    }
+    std::string exe(path, static_cast<std::size_t>(n));
+    auto slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+bool endsWithDll(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return tail == ".dll";
+}
+
+// The file that stands for a module name: the folder part is dropped (modules are looked for
+// beside the executable only), ".dll" becomes ".so", a name without suffix gets ".so".
+std::string sharedObjectPath(const std::string& name) {
+    std::string file = name;
+    auto sep = file.find_last_of("/\\");
+    if (sep != std::string::npos) {
+        file = file.substr(sep + 1);
+    }
+    if (endsWithDll(file)) {
+        file = file.substr(0, file.size() - 4) + ".so";
+    } else if (file.find('.') == std::string::npos) {
+        file += ".so";
+    }
+    return executableFolder() + "/" + file;
+}
+
+void recordModule(const std::string& text) {
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    Event e;
+    e.kind = EventKind::module;
+    e.text = text;
+    record(lock, std::move(e));
+}
+
+// Every module call starts here, so that a terminated thread parks at it.
+void enter() {
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    world.self(lock);
+}
+
+bool isLoaded(void* handle) {
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    world.self(lock);
+    return handle != nullptr && loaded().count(handle) != 0;
+}
+
+} // namespace
+
+void unloadAllModules() {
+    std::map<void*, Loaded> all;
+    {
+        World::Lock lock(World::get().mutex);
+        all.swap(loaded());
+    }
+    // Outside the lock: a library's teardown may call into the platform.
+    for (auto& [handle, module] : all) {
+        for (int i = 0; i < module.count; ++i) {
+            dlclose(handle);
+        }
+    }
+}
+
+} // namespace ossim
+
+namespace os {
+
+Module loadLibraryA(const char* fileName) {
+    ossim::enter();
+    if (fileName == nullptr || *fileName == '\0') {
+        setLastError(errorModNotFound);
+        return nullptr;
+    }
+    std::string name = fileName;
+    // dlopen runs the library's initialisers, which may use the platform: not under the lock.
+    void* handle = dlopen(ossim::sharedObjectPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        ossim::recordModule("load " + name + " failed");
+        setLastError(errorModNotFound);
+        return nullptr;
+    }
+    {
+        ossim::World::Lock lock(ossim::World::get().mutex);
+        auto& module = ossim::loaded()[handle];
+        module.name = name;
+        ++module.count;
+    }
+    ossim::recordModule("load " + name);
+    return static_cast<Module>(handle);
+}
+
+void* getProcAddress(Module module, const char* name) {
+    if (!ossim::isLoaded(module)) {
+        setLastError(errorInvalidHandle);
+        return nullptr;
+    }
+    // A value below 0x10000 is an export ordinal, not a name: no library here exports those.
+    if (reinterpret_cast<std::uintptr_t>(name) < 0x10000) {
+        setLastError(errorProcNotFound);
+        return nullptr;
+    }
+    void* symbol = dlsym(module, name);
+    if (symbol == nullptr) {
+        setLastError(errorProcNotFound);
+    }
+    return symbol;
+}
+
+int freeLibrary(Module module) {
+    std::string name;
+    {
+        ossim::World& world = ossim::World::get();
+        ossim::World::Lock lock(world.mutex);
+        world.self(lock);
+        auto& all = ossim::loaded();
+        auto it = all.find(module);
+        if (module == nullptr || it == all.end()) {
+            setLastError(errorInvalidHandle);
+            return 0;
+        }
+        name = it->second.name;
+        if (--it->second.count == 0) {
+            all.erase(it);
+        }
+    }
+    dlclose(module);
+    ossim::recordModule("free " + name);
+    return 1;
+}
+
+} // namespace os
