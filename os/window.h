@@ -27,6 +27,32 @@ struct WindowClass {
     const char* name;
 };
 
+// List-view column and item records (LVCOLUMNA, and LVITEMA up to iIndent: 40 bytes on 32-bit
+// Windows, the layout a reader in another process builds in the list's memory).
+struct LvColumnA {
+    unsigned mask;
+    int fmt;
+    int cx;
+    char* pszText;
+    int cchTextMax;
+    int iSubItem;
+    int iImage;
+    int iOrder;
+};
+
+struct LvItemA {
+    unsigned mask;
+    int iItem;
+    int iSubItem;
+    unsigned state;
+    unsigned stateMask;
+    char* pszText;
+    int cchTextMax;
+    int iImage;
+    LParam lParam;
+    int iIndent;
+};
+
 // Classes and windows.
 int registerClassA(const WindowClass& windowClass);
 // For a child window, menuOrId is its dialog id.
