@@ -406,6 +406,10 @@ bool controlMessage(os::Hwnd window, const Control& c, unsigned message, os::WPa
         ++s.counters.toolChangeClicks;
         return true;
     case Role::fineSlider:
+        if (message != os::wmKeyDown && message != os::tbmSetPos && message != os::wmNull) {
+            return false;
+        }
+        // The step text follows the slider after every move.
         *result = os::callWindowProcA(c.original, window, message, wParam, lParam);
         refreshFineStepText();
         return true;

@@ -207,3 +207,37 @@ TEST(HostDialogs, MessageBoxesCarryTheirStandardButtonIds) {
 }
 
 } // namespace
+
+namespace {
+
+std::string listCell(os::Hwnd list, int row, int column) {
+    char text[64] = {};
+    os::LvItemA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    os::sendMessageA(list, os::lvmGetItemTextA, static_cast<os::WParam>(row),
+                     reinterpret_cast<os::LParam>(&item));
+    return text;
+}
+
+TEST(HostDialogs, ParameterListHoldsTheLiftHeightAtRow19Column2) {
+    buildHost(2);
+    os::Hwnd window = openParameterWindow();
+    EXPECT_EQ(os::findWindowA(nullptr, "参数"), window);
+    os::Hwnd list = os::findWindowExA(window, nullptr, "SysListView32", nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(listCell(list, 19, 2), "15.000");
+    EXPECT_EQ(listCell(list, 19, 1), "回零上抬高度");
+    EXPECT_EQ(listCell(list, 18, 2), "5.000");
+    // A test may change a cell while the window is open, and before it opens.
+    setParameterCell(19, 2, "-5");
+    EXPECT_EQ(listCell(list, 19, 2), "-5");
+    os::sendMessageA(window, os::wmClose, 0, 0);
+    setParameterCell(18, 2, "7.500");
+    list = os::findWindowExA(openParameterWindow(), nullptr, "SysListView32", nullptr);
+    EXPECT_EQ(listCell(list, 18, 2), "7.500");
+    EXPECT_EQ(listCell(list, 19, 2), "-5");
+}
+
+} // namespace
