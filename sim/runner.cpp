@@ -6,7 +6,7 @@
 // to KeyBoardProc with its input attached to NcStudio's thread. After each key it prints what
 // NcStudio received, what it shows and the step code read back.
 //
-// Usage: jogbridge-sim [1|2]   (NcStudio's window layout; 1 by default)
+// Usage: jogbridge-sim [1|2]   (NcStudio's window layout; without it, a session for each)
 #include "sim/host_process.h"
 #include "sim/host_program.h"
 #include "sim/runner_bridge.h"
@@ -65,12 +65,8 @@ const char* runStateName(int status) {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    int layout = argc > 1 ? std::atoi(argv[1]) : 1;
-    layout = layout == 2 ? 2 : 1;
-
+// One session against NcStudio in the given layout; 0 when it ran.
+int session(int layout) {
     ossim::resetWorld();
     ossim::nameThread("pendant");
     simhost::HostProgram host({layout, simhost::HostOptions{}, simhost::ncStudioProcess()});
@@ -122,6 +118,7 @@ int main(int argc, char** argv) {
         {3, "stop (command id)", 50, 150, nullptr},
         {29, "1 mm step", 50, 200, nullptr},
         {9, "X held 1.6 s: work X := half", 1600, 300, nullptr},
+        {8, "Z := lift height of the return to zero", 50, 300, nullptr},
         {22, "confirm the Yes/No box", 50, 150,
          [&] {
              messageBox = simhost::openMessageBox(simhost::MessageBoxKind::yesNo, "确定回零吗?");
@@ -157,7 +154,17 @@ int main(int argc, char** argv) {
     os::attachThreadInput(self, host.threadId(), 0);
     host.stop();
     simrun::unloadBridge(bridge);
-    std::printf("Session over after %.3f s of virtual time.\n",
+    std::printf("Session over after %.3f s of virtual time.\n\n",
                 static_cast<double>(ossim::now()) / 1000.0);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        return session(std::atoi(argv[1]) == 2 ? 2 : 1);
+    }
+    int failed = session(1);
+    return failed != 0 ? failed : session(2);
 }
