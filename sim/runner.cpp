@@ -88,6 +88,10 @@ int session(int layout) {
     std::printf("NcStudio shows: %s\n\n", simrun::hostShows().c_str());
 
     // Binding, as the program does when it finds NcStudio in the foreground.
+    std::size_t bindMark = ossim::eventCount();
+    std::printf("[%7.3f s] binding: SetVer(%d), UnHook, installhook, SetPcState(main, 0), "
+                "EnableMap(1); polling every 80 ms\n",
+                static_cast<double>(ossim::now()) / 1000.0, layout - 1);
     bridge.SetVer(layout - 1);
     if (bridge.UnHook() != 0 && bridge.installhook(w.main) != 0) {
         bridge.SetPcState(w.main, 0);
@@ -101,6 +105,9 @@ int session(int layout) {
     os::ThreadId pollThread = 0;
     os::Handle pollHandle = os::createThread(nullptr, 0, &Poll::run, &poll, 0, &pollThread);
     os::sleep(200);
+    simrun::printReceived(ossim::eventsSince(bindMark), {self, pollThread});
+    std::printf("    read back: %s, step code %s\n\n", runStateName(poll.state),
+                simrun::stepName(poll.step).c_str());
 
     os::Hwnd messageBox = nullptr;
     const Key script[] = {
@@ -123,7 +130,8 @@ int session(int layout) {
          [&] {
              messageBox = simhost::openMessageBox(simhost::MessageBoxKind::yesNo, "确定回零吗?");
              bridge.SetPcState(messageBox, 128);
-             std::printf("  (NcStudio asks \"确定回零吗?\" in a Yes/No box)\n");
+             std::printf("  (NcStudio asks \"%s\" in a Yes/No box)\n",
+                         simrun::utf8("确定回零吗?").c_str());
          }},
     };
 
