@@ -1,0 +1,104 @@
+#include "library_fixture.h"
+
+#include "ncbridge/frame/exports.h"
+#include "ncbridge/frame/lifecycle.h"
+#include "os/messages.h"
+#include "os/sim/sim.h"
+#include "os/window.h"
+
+namespace ncbridge_test {
+
+namespace {
+
+os::LResult OS_WINAPI containerProc(os::Hwnd window, unsigned message, os::WParam wParam,
+                                    os::LParam lParam) {
+    return os::defWindowProcA(window, message, wParam, lParam);
+}
+
+void registerContainers() {
+    for (const char* name : {"HostFrame", "AfxWnd42", "AfxControlBar42", "ToolbarWindow32"}) {
+        os::registerClassA(os::WindowClass{0, containerProc, name});
+    }
+}
+
+} // namespace
+
+void PrintTo(const Posted& posted, std::ostream* out) {
+    *out << ossim::windowLabel(posted.window) << " " << ossim::messageName(posted.message)
+         << " w=" << posted.wParam << " l=0x" << std::hex << posted.lParam << std::dec;
+}
+
+std::vector<Posted> postedSince(std::size_t mark) {
+    std::vector<Posted> result;
+    for (const ossim::Event& event : ossim::eventsSince(mark)) {
+        if (event.kind == ossim::EventKind::post) {
+            result.push_back(Posted{event.window, event.message, event.wParam,
+                                    static_cast<std::uint32_t>(event.lParam)});
+        }
+    }
+    return result;
+}
+
+std::string logSince(std::size_t mark) {
+    return ossim::formatEvents(ossim::eventsSince(mark));
+}
+
+os::Hwnd addChild(os::Hwnd parent, const char* className, const char* caption, int id,
+                  unsigned long style) {
+    return os::createWindowExA(0, className, caption, os::wsChild | os::wsVisible | style, 0, 0, 10,
+                               10, parent, id, nullptr, nullptr);
+}
+
+os::Hwnd addRadio(os::Hwnd parent, const char* caption, bool checked) {
+    os::Hwnd radio = addChild(parent, "Button", caption, 0, os::bsAutoRadioButton);
+    os::sendMessageA(radio, os::bmSetCheck, checked ? os::bstChecked : os::bstUnchecked, 0);
+    return radio;
+}
+
+void addJogButtons(os::Hwnd panel, os::Hwnd (&out)[6]) {
+    const char* captions[] = {"X-", "X+", "Y-", "Y+", "Z-", "Z+"};
+    for (int i = 0; i < 6; ++i) {
+        out[i] = addChild(panel, "Button", captions[i]);
+    }
+}
+
+void setText(os::Hwnd window, const char* text) {
+    os::setWindowTextA(window, text);
+}
+
+HostTree buildHostTree() {
+    registerContainers();
+    HostTree tree;
+    tree.main = os::createWindowExA(0, "HostFrame", "NcStudio", os::wsOverlappedWindow, 0, 0, 800,
+                                    600, nullptr, 0, nullptr, nullptr);
+    os::Hwnd view = addChild(tree.main, "AfxWnd42", "", 59648);
+    os::Hwnd split = addChild(view, "AfxWnd42", "", 59648);
+    tree.positionPanel = addChild(split, "AfxWnd42", "", 59648);
+    os::Hwnd row1 = addChild(split, "AfxWnd42", "", 59664);
+    tree.jogPanel = addChild(row1, "AfxWnd42", "", 59649);
+    os::Hwnd dock = addChild(tree.main, "AfxWnd42", "", 59419);
+    tree.statusDialog = addChild(dock, "#32770", "");
+    tree.controlBar = addChild(tree.main, "AfxControlBar42", "");
+    addChild(tree.controlBar, "ToolbarWindow32", "");
+    return tree;
+}
+
+void LibraryTest::SetUp() {
+    ncbridge::libraryAttach();
+    host = buildHostTree();
+}
+
+void LibraryTest::TearDown() {
+    ncbridge::libraryDetach();
+}
+
+void LibraryTest::bindHost() {
+    addJogButtons(host.jogPanel, jog);
+    SetVer(0);
+    UnHook();
+    installhook(host.main);
+    EnableMap(1);
+    mark = ossim::eventCount();
+}
+
+} // namespace ncbridge_test

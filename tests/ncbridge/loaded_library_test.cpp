@@ -1,0 +1,82 @@
+// The library as the program uses it: loaded by file name, every export found by name.
+#include "library_fixture.h"
+
+#include "ncbridge/frame/library_state.h"
+#include "os/kernel.h"
+#include "os/messages.h"
+#include "os/module.h"
+
+#include <gtest/gtest.h>
+
+namespace ncbridge_test {
+namespace {
+
+using InstallHook = int(OS_WINAPI*)(os::Hwnd);
+using EnableMapFn = void(OS_WINAPI*)(int);
+using IntOfInt = int(OS_WINAPI*)(int);
+using KeyBoardProcFn = int(OS_WINAPI*)(unsigned, unsigned);
+using MouseProcFn = os::LResult(OS_WINAPI*)(int, os::WParam, os::LParam);
+using IntOfVoid = int(OS_WINAPI*)(void);
+using SetPcStateFn = int(OS_WINAPI*)(os::Hwnd, int);
+
+template <typename Fn> Fn exportOf(os::Module module, const char* name) {
+    void* address = os::getProcAddress(module, name);
+    EXPECT_NE(address, nullptr) << name;
+    return reinterpret_cast<Fn>(address);
+}
+
+TEST(LoadedLibrary, EveryExportAnswersByName) {
+    ncbridge::state.hostMainWindow = nullptr; // this executable's own record, left by others
+    os::Module module = os::loadLibraryA("ncbridge1.dll");
+    ASSERT_NE(module, nullptr);
+
+    // The load created the guard's named mutex.
+    os::Handle probe = os::createMutexA(nullptr, 0, "kqxoehbm");
+    EXPECT_EQ(os::getLastError(), os::errorAlreadyExists);
+
+    auto installhook = exportOf<InstallHook>(module, "installhook");
+    auto enableMap = exportOf<EnableMapFn>(module, "EnableMap");
+    auto enableEdit = exportOf<IntOfInt>(module, "EnableEdit");
+    auto keyBoardProc = exportOf<KeyBoardProcFn>(module, "KeyBoardProc");
+    auto mouseProc = exportOf<MouseProcFn>(module, "MouseProc");
+    auto unHook = exportOf<IntOfVoid>(module, "UnHook");
+    auto setVer = exportOf<IntOfInt>(module, "SetVer");
+    auto getMaState = exportOf<IntOfVoid>(module, "GetMaState");
+    auto getMaStep = exportOf<IntOfVoid>(module, "GetMaStep");
+    auto setPcState = exportOf<SetPcStateFn>(module, "SetPcState");
+    ASSERT_FALSE(HasFailure());
+
+    // Unbound: stored values, no window touched.
+    EXPECT_EQ(getMaState(), 1);
+    EXPECT_EQ(getMaStep(), 15);
+    EXPECT_EQ(setVer(1), 1);
+    EXPECT_EQ(enableEdit(5), 5);
+    EXPECT_EQ(unHook(), 1);
+    enableMap(1);
+    // EnableMap forgot the last key (0): a release event carries key 0 and is dropped.
+    EXPECT_EQ(keyBoardProc(257, 0), 1);
+    EXPECT_EQ(mouseProc(0, os::wmLButtonDown, 0), 0);
+
+    const HostTree tree = buildHostTree();
+    const std::size_t before = ossim::eventCount();
+    EXPECT_EQ(installhook(tree.main), 1);
+    const auto posted = postedSince(before);
+    ASSERT_EQ(posted.size(), 2u) << logSince(before);
+    EXPECT_EQ(posted[0].window, tree.main);
+    EXPECT_EQ(posted[0].wParam, os::WParam{'2'});
+    EXPECT_EQ(setPcState(tree.main, 0), 0);
+    // Bound, mapping on, a status dialog without texts: only the mapping bit joins the run state.
+    EXPECT_EQ(getMaState(), 0x11);
+    // The loaded library keeps its own record.
+    EXPECT_EQ(ncbridge::state.hostMainWindow, nullptr);
+
+    EXPECT_EQ(os::freeLibrary(module), 1);
+    os::closeHandle(probe);
+    // The unload closed the library's handle: the name is free again.
+    os::Handle again = os::createMutexA(nullptr, 0, "kqxoehbm");
+    EXPECT_NE(os::getLastError(), os::errorAlreadyExists);
+    os::closeHandle(again);
+}
+
+} // namespace
+} // namespace ncbridge_test

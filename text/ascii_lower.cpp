@@ -1,0 +1,35 @@
+#include "text/ascii_lower.h"
+
+#include "text/gbk_search.h"
+
+namespace text {
+
+namespace {
+
+void lowerRange(char* begin, std::size_t size) {
+    for (std::size_t at = 0; at < size; ++at) {
+        const auto byte = static_cast<unsigned char>(begin[at]);
+        if (isLeadByte(byte) && at + 1 < size) {
+            ++at; // the trail byte stays as it is
+        } else if (byte >= 'A' && byte <= 'Z') {
+            begin[at] = static_cast<char>(byte - 'A' + 'a');
+        }
+    }
+}
+
+} // namespace
+
+void lowerAscii(char* text) {
+    if (text == nullptr) {
+        return;
+    }
+    lowerRange(text, std::char_traits<char>::length(text));
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string result(text);
+    lowerRange(result.data(), result.size());
+    return result;
+}
+
+} // namespace text
