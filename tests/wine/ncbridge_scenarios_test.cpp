@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -309,6 +311,41 @@ TEST_F(LibraryOnWindows, ContinuousJogHoldsTheButtonUntilTheKeyIsReleased) {
     EXPECT_EQ(r[1].window, w.jog[simhost::xMinus]);
     EXPECT_EQ(r[1].message, os::wmLButtonUp);
     EXPECT_EQ(r[1].wParam, os::mkLButton);
+}
+
+TEST_F(LibraryOnWindows, LatchedJogHoldsCtrlDownInNcStudioForTheWholeJog) {
+    ASSERT_NO_FATAL_FAILURE(start(1, simhost::jogModeButton));
+    ASSERT_NO_FATAL_FAILURE(bindHost());
+    EXPECT_EQ(getMaStep(), 7);
+    EXPECT_EQ(keyBoardProc(keyPress, 36), 0); // the Ctrl latch, in continuous mode
+    EXPECT_EQ(keyBoardProc(keyRelease, 0), 0);
+    EXPECT_EQ(getMaStep(), 0x17); // the latch is reported with the step
+    settle();
+
+    const std::uint32_t ctrlScan = os::mapVirtualKeyA(os::vkControl, os::mapVkVkToVsc) << 16;
+    EXPECT_EQ(keyBoardProc(keyPress, 47), 0); // Y+
+    auto r = settle();
+    ASSERT_EQ(r.size(), 2u) << describe(r);
+    EXPECT_EQ(r[0].window, w.main);
+    EXPECT_EQ(r[0].message, os::wmKeyDown);
+    EXPECT_EQ(r[0].wParam, static_cast<os::WParam>(os::vkControl));
+    EXPECT_EQ(static_cast<std::uint32_t>(r[0].lParam), ctrlScan + 0x01000001u);
+    EXPECT_EQ(r[1].window, w.jog[simhost::yPlus]);
+    EXPECT_EQ(r[1].message, os::wmLButtonDown);
+    EXPECT_TRUE(r[1].ctrlDown) << "NcStudio must see Ctrl while the button goes down";
+
+    EXPECT_EQ(keyBoardProc(keyRelease, 0), 0);
+    r = settle();
+    ASSERT_EQ(r.size(), 3u) << describe(r);
+    EXPECT_EQ(r[0].window, w.jog[simhost::yPlus]);
+    EXPECT_EQ(r[0].message, os::wmLButtonUp);
+    EXPECT_EQ(r[1].window, w.jog[simhost::yMinus]);
+    EXPECT_EQ(r[1].message, os::wmLButtonUp);
+    EXPECT_EQ(r[2].window, w.main);
+    EXPECT_EQ(r[2].message, os::wmKeyUp);
+    EXPECT_EQ(r[2].wParam, static_cast<os::WParam>(os::vkControl));
+    EXPECT_EQ(static_cast<std::uint32_t>(r[2].lParam), ctrlScan + 0xC1000001u);
+    EXPECT_EQ(os::getKeyState(os::vkControl) & 0x8000, 0); // Ctrl is let go in the shared state
 }
 
 TEST_F(LibraryOnWindows, ReadersReadTheRealControls) {
