@@ -60,7 +60,8 @@ void printReceived(const std::vector<ossim::Event>& events,
     bool any = false;
     for (const ossim::Event& e : events) {
         bool fromSender = std::find(senders.begin(), senders.end(), e.thread) != senders.end();
-        bool crossing = e.kind == ossim::EventKind::post || e.kind == ossim::EventKind::input;
+        bool crossing = e.kind == ossim::EventKind::post || e.kind == ossim::EventKind::input ||
+                        e.kind == ossim::EventKind::show || e.kind == ossim::EventKind::memory;
         if (fromSender && crossing) {
             std::printf("      -> %s\n", ossim::describe(e).c_str());
             any = true;

@@ -17,7 +17,8 @@ std::string utf8(const std::string& gbk);
 // displays) and the checked step button.
 std::string hostShows();
 
-// The messages and input that reached the host from the given threads, one indented line each.
+// What reached the host from the given threads (posted messages, input, windows shown or
+// hidden, reads and writes of its memory), one indented line each.
 void printReceived(const std::vector<ossim::Event>& events,
                    const std::vector<os::ThreadId>& senders);
 

@@ -1,9 +1,11 @@
 // The library's two calling threads at once, in virtual time: the key thread (KeyBoardProc) and
 // the poll thread (GetMaState, GetMaStep), against a host whose windows belong to its own
 // thread, as the host program's do.
+#include "coordinate_host.h"
 #include "library_fixture.h"
 
 #include "ncbridge/frame/exports.h"
+#include "ncbridge/frame/lifecycle.h"
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/sim/sim.h"
@@ -13,6 +15,8 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace ncbridge_test {
 namespace {
@@ -47,20 +51,36 @@ os::Dword OS_WINAPI hostThread(void* param) {
     return 0;
 }
 
+// One reader call of the poll thread, in virtual time.
+struct PollCall {
+    bool status; // GetMaState; otherwise GetMaStep
+    std::uint64_t start;
+    std::uint64_t end;
+    int result;
+};
+
 struct PollLog {
     int passes = 0;
     std::atomic<bool> stop{false};
     std::map<int, int> stepResults;
+    std::vector<PollCall> calls; // read once the poll thread has ended
 };
+
+template <class Call> int logCall(PollLog& log, bool status, Call call) {
+    const std::uint64_t start = ossim::now();
+    const int result = call();
+    log.calls.push_back({status, start, ossim::now(), result});
+    return result;
+}
 
 // The program's poll loop: state, 80 ms, step.
 os::Dword OS_WINAPI pollThread(void* param) {
     auto& log = *static_cast<PollLog*>(param);
     ossim::nameThread("poll");
     while (!log.stop) {
-        GetMaState();
+        logCall(log, true, [] { return GetMaState(); });
         os::sleep(80);
-        ++log.stepResults[GetMaStep()];
+        ++log.stepResults[logCall(log, false, [] { return GetMaStep(); })];
         ++log.passes;
     }
     return 0;
@@ -135,8 +155,12 @@ TEST_F(ConcurrencyTest, KeysAndPollsTakeTurns) {
 }
 
 TEST_F(ConcurrencyTest, ReleaseLostToABusyHostStillEndsTheJog) {
+    st.ctrlJogLatch = 1; // Ctrl goes down with the jog and must come up with it
+    const std::size_t pressMark = ossim::eventCount();
     EXPECT_EQ(KeyBoardProc(256, 38), 0);
+    const std::uint64_t pressed = ossim::now();
     ASSERT_EQ(st.heldJogKey, 38);
+    ASSERT_EQ(st.ctrlDownPosted, 1);
 
     // The host stops answering: the next GetMaStep waits in its send with the mutex held.
     os::postThreadMessageA(hostThreadId, hostBusyMessage, 900, 0);
@@ -149,10 +173,122 @@ TEST_F(ConcurrencyTest, ReleaseLostToABusyHostStillEndsTheJog) {
 
     // The quiet polls let the button up: no jog is left running, nothing deadlocks.
     os::sleep(2000);
+    stopPolling();
     EXPECT_EQ(st.heldJogKey, 0);
     auto [when, isUp] = lastXButtonMessage();
     EXPECT_TRUE(isUp);
     EXPECT_GT(when, releasedAt + 500);
+
+    // Counted from the press, it is the eighth GetMaState that lets go: the polls stuck behind
+    // the busy host did not lose the count.
+    std::vector<PollCall> statusPolls;
+    for (const PollCall& c : poll.calls) {
+        if (c.status && c.end >= pressed) {
+            statusPolls.push_back(c);
+        }
+    }
+    ASSERT_GE(statusPolls.size(), 8u);
+    EXPECT_GE(when, statusPolls[7].start);
+    EXPECT_LE(when, statusPolls[7].end);
+
+    // And Ctrl comes up after the buttons.
+    EXPECT_EQ(st.ctrlDownPosted, 0);
+    bool ctrlUp = false;
+    for (const ossim::Event& e : ossim::eventsSince(pressMark)) {
+        ctrlUp =
+            ctrlUp || (e.kind == ossim::EventKind::post && e.window == side.tree.main &&
+                       e.message == os::wmKeyUp && e.wParam == os::vkControl && e.time >= when);
+    }
+    EXPECT_TRUE(ctrlUp) << logSince(pressMark);
+}
+
+struct StatusChange {
+    os::Hwnd text;
+    os::Dword afterMs;
+};
+
+// The host changes its mode text while the library is busy elsewhere.
+os::Dword OS_WINAPI changeStatus(void* param) {
+    const auto& change = *static_cast<const StatusChange*>(param);
+    os::sleep(change.afterMs);
+    setText(change.text, "自动");
+    return 0;
+}
+
+// A key action that holds the mutex for seconds (key 8 waiting for a coordinate dialog that never
+// opens) against the poll thread.
+class LongKeyActionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ncbridge::libraryAttach();
+        ossim::nameThread("keys");
+        CoordinateHostOptions options;
+        options.dialogDelayMs = -1;
+        options.jogControls = true;
+        host = std::make_unique<CoordinateHost>(options);
+        SetVer(0);
+        UnHook();
+        installhook(host->tree().main);
+        EnableMap(1);
+        st.ctrlJogLatch = 1; // GetMaStep reports it only when it gets through
+        pollHandle = os::createThread(nullptr, 0, pollThread, &poll, 0, nullptr);
+        os::sleep(200);
+    }
+
+    void TearDown() override {
+        poll.stop = true;
+        os::waitForSingleObject(pollHandle, os::infinite);
+        os::closeHandle(pollHandle);
+        host.reset();
+        ncbridge::libraryDetach();
+    }
+
+    ncbridge::LibraryState& st = ncbridge::state;
+    std::unique_ptr<CoordinateHost> host;
+    PollLog poll;
+    os::Handle pollHandle = nullptr;
+};
+
+TEST_F(LongKeyActionTest, PollsAnswerStoredValuesUntilTheActionEnds) {
+    ASSERT_EQ(st.pendantStatus, 0x14); // jog mode, idle, mapping on
+    ASSERT_EQ(st.lastStepCode, 7);
+    StatusChange change{host->statusText(0), 300};
+    os::Handle changer = os::createThread(nullptr, 0, changeStatus, &change, 0, nullptr);
+
+    const std::uint64_t began = ossim::now();
+    EXPECT_EQ(KeyBoardProc(256, 8), 0);
+    const std::uint64_t ended = ossim::now();
+    EXPECT_GE(ended - began, 2020u); // the right-click, then 200 tries of 10 ms
+    EXPECT_EQ(host->rightClicks(), 1);
+    EXPECT_EQ(host->dialog(), nullptr);
+    os::sleep(600);
+    poll.stop = true;
+    os::waitForSingleObject(pollHandle, os::infinite);
+    os::waitForSingleObject(changer, os::infinite);
+    os::closeHandle(changer);
+
+    // Calls that began inside the action gave up after 500 ms with the stored values; once it
+    // ended, the polls read the host again (automatic mode now, and the latch bit).
+    int stalled[2] = {};
+    int fresh[2] = {};
+    for (const PollCall& c : poll.calls) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.status ? "GetMaState" : "GetMaStep") << " at " << c.start);
+        if (c.start > began && c.start + 500 < ended) {
+            EXPECT_EQ(c.end - c.start, 500u);
+            EXPECT_EQ(c.result, c.status ? 0x14 : 7);
+            ++stalled[c.status ? 1 : 0];
+        } else if (c.start >= ended) {
+            EXPECT_LT(c.end - c.start, 500u);
+            EXPECT_EQ(c.result, c.status ? 0x1C : 0x17);
+            ++fresh[c.status ? 1 : 0];
+        }
+    }
+    for (int status = 0; status < 2; ++status) {
+        EXPECT_GE(stalled[status], 1) << status;
+        EXPECT_GE(fresh[status], 1) << status;
+    }
+    EXPECT_EQ(st.pendantStatus, 0x1C);
 }
 
 } // namespace

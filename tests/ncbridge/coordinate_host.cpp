@@ -71,6 +71,12 @@ void CoordinateHost::build() {
         buttonBase_ = os::setWindowProc(positionButtons_[axis], positionProc);
     }
     mainBase_ = os::setWindowProc(tree_.main, mainProc);
+    if (options_.jogControls) {
+        addJogButtons(tree_.jogPanel, jogButtons_);
+        addRadio(tree_.jogPanel, "连续(&J)", true);
+        statusTexts_[0] = addChild(tree_.statusDialog, "Static", "点动");
+        statusTexts_[1] = addChild(tree_.statusDialog, "Static", "空闲");
+    }
 
     // Two settings pages under the lower split pane; the second holds the lift height.
     os::Hwnd lowerPane = os::getParent(tree_.jogPanel);

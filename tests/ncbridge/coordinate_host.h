@@ -31,6 +31,9 @@ struct CoordinateHostOptions {
     bool parameterWindowOpens = true;
     // The list answers every read with a full 64-byte block of this byte and no zero.
     char unterminatedFill = 0;
+    // The jog panel's six buttons with continuous mode checked, and the status texts "点动" and
+    // "空闲": what the poll thread reads and a continuous jog holds.
+    bool jogControls = false;
 };
 
 class CoordinateHost {
@@ -43,6 +46,10 @@ public:
     const HostTree& tree() const { return tree_; }
     os::ProcessId process() const { return process_; }
     os::Hwnd positionButton(int axis) const { return positionButtons_[axis]; }
+    // With jogControls: the jog buttons in window order X-, X+, Y-, Y+, Z-, Z+, and the mode
+    // (0) and run-state (1) texts of the status dialog.
+    os::Hwnd jogButton(int slot) const { return jogButtons_[slot]; }
+    os::Hwnd statusText(int index) const { return statusTexts_[index]; }
     // The coordinate dialog and the parameter window once the host has opened them.
     os::Hwnd dialog() const { return dialog_.load(); }
     os::Hwnd parameterWindow() const { return parameterWindow_.load(); }
@@ -68,6 +75,8 @@ private:
     os::Handle built_ = nullptr;
     os::ThreadId threadId_ = 0;
     os::Hwnd positionButtons_[3] = {};
+    os::Hwnd jogButtons_[6] = {};
+    os::Hwnd statusTexts_[2] = {};
     os::WndProc buttonBase_ = nullptr;
     os::WndProc mainBase_ = nullptr;
     os::WndProc listBase_ = nullptr;

@@ -172,6 +172,40 @@ TEST_F(CoordinateTest, AxisKeysSelectTheAxis) {
     }
 }
 
+struct WrapCase {
+    const char* name;
+    os::Dword pressTick;
+    unsigned heldMs;
+    bool longAction;
+};
+
+// The tick counter wraps between the press and the release; the hold time is the same.
+const WrapCase wrapCases[] = {
+    {"100 ms before the wrap, 1499 ms", 0xFFFFFFFFu - 100, 1499, false},
+    {"100 ms before the wrap, 1500 ms", 0xFFFFFFFFu - 100, 1500, true},
+    {"on the last tick, 1499 ms", 0xFFFFFFFFu, 1499, false},
+    {"on the last tick, 1500 ms", 0xFFFFFFFFu, 1500, true},
+    {"released on tick 0, 1499 ms", 0xFFFFFFFFu - 1498, 1499, false},
+    {"released on tick 0, 1500 ms", 0xFFFFFFFFu - 1499, 1500, true},
+};
+
+TEST_F(CoordinateTest, HoldTimeAcrossTheTickWrap) {
+    for (const WrapCase& c : wrapCases) {
+        SCOPED_TRACE(c.name);
+        start({});
+        ossim::setTickCount(c.pressTick);
+        EXPECT_EQ(holdKey(9, c.heldMs), 0);
+        if (c.longAction) {
+            EXPECT_EQ(host->rightClicks(), 1);
+            EXPECT_EQ(host->dialogFieldTexts(), (std::vector<std::string>{"6.250000", "0", "0"}));
+            EXPECT_TRUE(clickedSince().empty()) << logSince(mark);
+        } else {
+            EXPECT_EQ(host->rightClicks(), 0);
+            EXPECT_EQ(clickedSince(), std::vector<os::Hwnd>{host->positionButton(0)});
+        }
+    }
+}
+
 struct HalfCase {
     const char* name;
     int layout;

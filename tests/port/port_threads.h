@@ -1,4 +1,5 @@
-// Runs a lambda on a thread created through the port, for the contract tests.
+// Runs a lambda on a thread created through the port, for the contract suite and the
+// simulation's own tests.
 #pragma once
 
 #include "os/kernel.h"

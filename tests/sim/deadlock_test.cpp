@@ -2,7 +2,7 @@
 // blocking call, instead of hanging.
 #include "os/kernel.h"
 #include "os/sim/sim.h"
-#include "tests/sim/sim_threads.h"
+#include "tests/port/port_threads.h"
 
 #include <gtest/gtest.h>
 

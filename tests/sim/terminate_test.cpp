@@ -2,7 +2,7 @@
 // stopped: its handle is signalled, its mutexes abandoned, and the clock no longer waits for it.
 #include "os/kernel.h"
 #include "os/sim/sim.h"
-#include "tests/sim/sim_threads.h"
+#include "tests/port/port_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-using simtest::startTask;
-using simtest::Task;
+using contract::startTask;
+using contract::Task;
 
 TEST(TerminateThread, BlockedOwnerLeavesAtOnceAndAbandonsItsMutex) {
     os::Handle guard = os::createMutexA(nullptr, 0, "kqxoehbm");

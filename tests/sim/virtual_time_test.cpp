@@ -2,7 +2,7 @@
 // deadline, and never while a thread runs.
 #include "os/kernel.h"
 #include "os/sim/sim.h"
-#include "tests/sim/sim_threads.h"
+#include "tests/port/port_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 namespace {
 
-using simtest::joinTask;
-using simtest::startTask;
-using simtest::Task;
+using contract::joinTask;
+using contract::startTask;
+using contract::Task;
 
 TEST(VirtualTime, SleepAdvancesTheClockByExactlyItsLength) {
     os::sleep(4000);
