@@ -35,6 +35,10 @@ thread_local CurrentThread current;
 
 World& World::get() {
     static World* world = new World(); // never destroyed: threads may outlive static teardown
+    // A thread's first touch of its record registers the record's destructor under the dynamic
+    // loader's lock. Touched here, before any caller takes the world's lock, so that a new thread
+    // never waits for the loader while a library being loaded calls in and waits for the world.
+    static_cast<void>(&current);
     return *world;
 }
 
