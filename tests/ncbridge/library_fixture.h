@@ -1,5 +1,6 @@
 // Fixture of the library's unit tests: a freshly loaded library in a fresh simulated world, a
-// small host window tree built with the port, and the host's view of what the library posted.
+// bare frame of the simulated NcStudio (sim/) that each test adds its children to, and the host's
+// view of what the library posted.
 #pragma once
 
 #include "ncbridge/frame/library_state.h"
