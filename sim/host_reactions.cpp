@@ -470,10 +470,15 @@ os::LResult OS_WINAPI controlProc(os::Hwnd window, unsigned message, os::WParam 
 
 os::LResult OS_WINAPI frameProc(os::Hwnd window, unsigned message, os::WParam wParam,
                                 os::LParam lParam) {
-    switch (message) {
-    case wmHostCall:
+    if (message == wmHostCall) {
         (*reinterpret_cast<const std::function<void()>*>(lParam))();
         return 0;
+    }
+    // A bare frame has no program behind it yet.
+    if (host().w.layout == 0) {
+        return os::defWindowProcA(window, message, wParam, lParam);
+    }
+    switch (message) {
     case wmJogTick:
         onJogTick(static_cast<unsigned>(wParam));
         return 0;
@@ -500,7 +505,7 @@ os::LResult OS_WINAPI frameProc(os::Hwnd window, unsigned message, os::WParam wP
 os::LResult OS_WINAPI paneProc(os::Hwnd window, unsigned message, os::WParam wParam,
                                os::LParam lParam) {
     // The dock bar hands the toolbar's commands to the frame, as MFC's control bars do.
-    if (message == os::wmCommand && window == host().w.controlBar) {
+    if (message == os::wmCommand && window == host().w.controlBar && host().w.layout != 0) {
         return os::sendMessageA(host().w.main, message, wParam, lParam);
     }
     return os::defWindowProcA(window, message, wParam, lParam);

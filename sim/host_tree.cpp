@@ -71,7 +71,6 @@ os::Hwnd toolbar(os::Hwnd parent) {
 }
 
 void buildJogPanel(HostWindows& w, const HostOptions& options) {
-    w.jogPanel = child(w.lowerPane, paneClass, "", idColumnPane);
     for (JogSlot slot : jogWindowOrder) {
         w.jog[slot] = button(w.jogPanel, jogCaptions[slot]);
         adopt(w.jog[slot], Role::jog, slot);
@@ -102,7 +101,6 @@ void buildLiftPages(HostWindows& w) {
 }
 
 void buildPositionPanel(HostWindows& w, const HostOptions& options) {
-    w.positionPanel = child(w.splitter, paneClass, "", idViewPane);
     for (int axis = 0; axis < 3; ++axis) {
         w.positionButton[axis] = button(w.positionPanel, "");
         adopt(w.positionButton[axis], Role::positionButton, axis);
@@ -127,10 +125,7 @@ void buildPositionPanel(HostWindows& w, const HostOptions& options) {
     }
 }
 
-void buildControlBar(HostWindows& w) {
-    w.controlBar = child(w.main, dockBarClass, "", idTopDockBar);
-    w.toolbar = toolbar(w.controlBar);
-    w.statusDialog = child(w.controlBar, "#32770", "");
+void buildStatusTexts(HostWindows& w) {
     w.modeText = child(w.statusDialog, "Static", "点动");
     w.runText = child(w.statusDialog, "Static", "空闲");
 }
@@ -187,31 +182,42 @@ std::string formatPosition(double value) {
     return text;
 }
 
-HostWindows buildHost(int layout, const HostOptions& options) {
+FrameWindows buildHostFrame(const char* caption) {
     current = std::make_unique<HostState>();
-    HostState& s = *current;
+    registerClasses();
+    FrameWindows& f = current->w;
+    f.main = make(frameClass, caption, os::wsOverlappedWindow | os::wsVisible, nullptr);
+    f.view = child(f.main, paneClass, "", idViewPane);
+    f.splitter = child(f.view, paneClass, "", idViewPane);
+    f.positionPanel = child(f.splitter, paneClass, "", idViewPane);
+    f.lowerPane = child(f.splitter, paneClass, "", idRowPane);
+    f.jogPanel = child(f.lowerPane, paneClass, "", idColumnPane);
+    f.controlBar = child(f.main, dockBarClass, "", idTopDockBar);
+    f.toolbar = toolbar(f.controlBar);
+    f.statusDialog = child(f.controlBar, "#32770", "");
+    return f;
+}
+
+HostWindows buildHost(int layout, const HostOptions& options) {
+    const int shown = layout == 1 ? 1 : 2;
+    buildHostFrame(shown == 1 ? "NcStudio V5.4 - 雕刻机控制系统"
+                              : "NcStudio V8.5 - 雕刻机控制系统");
+    HostState& s = host();
     s.options = options;
-    s.w.layout = layout == 1 ? 1 : 2;
-    s.commands = s.w.layout == 1 ? layout1Commands : layout2Commands;
+    s.w.layout = shown;
+    s.commands = shown == 1 ? layout1Commands : layout2Commands;
     for (int axis = 0; axis < 3; ++axis) {
         s.machine[axis] = options.machine[axis];
     }
     defaultParameters(s);
-    registerClasses();
 
     HostWindows& w = s.w;
-    const char* caption =
-        w.layout == 1 ? "NcStudio V5.4 - 雕刻机控制系统" : "NcStudio V8.5 - 雕刻机控制系统";
-    w.main = make(frameClass, caption, os::wsOverlappedWindow | os::wsVisible, nullptr);
-    w.view = child(w.main, paneClass, "", idViewPane);
-    w.splitter = child(w.view, paneClass, "", idViewPane);
     buildPositionPanel(w, options);
-    w.lowerPane = child(w.splitter, paneClass, "", idRowPane);
     buildJogPanel(w, options);
     if (w.layout == 1) {
         buildLiftPages(w);
     }
-    buildControlBar(w);
+    buildStatusTexts(w);
 
     int checked = options.checkedStep;
     if (checked >= 0 && checked < stepButtonCount) {

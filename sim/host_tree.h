@@ -64,8 +64,9 @@ struct HostOptions {
     bool secondSliderDisabled = true;
 };
 
-struct HostWindows {
-    int layout = 0;
+// NcStudio's bare frame: the main window and every container on the paths to its panels, with
+// no buttons or texts. The top dock bar is the control bar: its toolbar, then the status dialog.
+struct FrameWindows {
     os::Hwnd main = nullptr;
     os::Hwnd view = nullptr;          // main -> 59648
     os::Hwnd splitter = nullptr;      // main -> 59648 -> 59648
@@ -75,6 +76,10 @@ struct HostWindows {
     os::Hwnd controlBar = nullptr;    // main -> 59419, class "AfxControlBar42"
     os::Hwnd toolbar = nullptr;       // its "ToolbarWindow32" child
     os::Hwnd statusDialog = nullptr;  // its first "#32770" child
+};
+
+struct HostWindows : FrameWindows {
+    int layout = 0; // 0: a bare frame, not yet populated
     os::Hwnd modeText = nullptr;
     os::Hwnd runText = nullptr;
     os::Hwnd jog[6] = {}; // by JogSlot
@@ -126,7 +131,10 @@ struct HostCounters {
     int lastAnswer = 0;        // id that closed the last message box
 };
 
-// Builds the main window and its tree for layout 1 or 2 (any other value counts as 2).
+// Builds the bare frame and forgets the previous host. A frame alone has no program behind it:
+// it reacts to no key, command or click, so tests may add exactly the children they need.
+FrameWindows buildHostFrame(const char* caption = "NcStudio");
+// Builds the frame, then populates it for layout 1 or 2 (any other value counts as 2).
 HostWindows buildHost(int layout, const HostOptions& options = {});
 // The handles of the host built last (empty before the first build).
 const HostWindows& hostWindows();

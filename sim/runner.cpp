@@ -14,6 +14,7 @@
 
 #include "os/input.h"
 #include "os/kernel.h"
+#include "os/sim/event_log.h"
 #include "os/sim/sim.h"
 #include "os/window.h"
 
@@ -131,7 +132,7 @@ int session(int layout) {
              messageBox = simhost::openMessageBox(simhost::MessageBoxKind::yesNo, "确定回零吗?");
              bridge.SetPcState(messageBox, 128);
              std::printf("  (NcStudio asks \"%s\" in a Yes/No box)\n",
-                         simrun::utf8("确定回零吗?").c_str());
+                         ossim::gbkToUtf8("确定回零吗?").c_str());
          }},
     };
 

@@ -5,34 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iconv.h>
 
 namespace simrun {
-
-std::string utf8(const std::string& gbk) {
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return gbk;
-    }
-    std::string out;
-    std::string in = gbk;
-    char* src = in.data();
-    std::size_t left = in.size();
-    char buffer[256];
-    while (left > 0) {
-        char* dst = buffer;
-        std::size_t room = sizeof buffer;
-        std::size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (r == static_cast<std::size_t>(-1) && left > 0 && dst == buffer) {
-            out += '?';
-            ++src;
-            --left;
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
 
 std::string hostShows() {
     using namespace simhost;
@@ -40,10 +14,11 @@ std::string hostShows() {
     std::string step = "none";
     for (os::Hwnd b : w.step) {
         if (os::sendMessageA(b, os::bmGetCheck, 0, 0) == os::bstChecked) {
-            step = "\"" + utf8(textOf(b)) + "\"";
+            step = "\"" + ossim::gbkToUtf8(textOf(b)) + "\"";
         }
     }
-    std::string line = utf8(textOf(w.runText)) + " " + utf8(textOf(w.modeText)) + " | work";
+    std::string line = ossim::gbkToUtf8(textOf(w.runText)) + " " +
+                       ossim::gbkToUtf8(textOf(w.modeText)) + " | work";
     const char* axes = "XYZ";
     for (int axis = 0; axis < 3; ++axis) {
         line += std::string(" ") + axes[axis] + " " + textOf(w.positionButton[axis]);

@@ -10,9 +10,6 @@
 
 namespace simrun {
 
-// GBK text as UTF-8 (bytes that are not GBK become '?').
-std::string utf8(const std::string& gbk);
-
 // One line: run and mode texts, work coordinates (position buttons), machine positions (the
 // displays) and the checked step button.
 std::string hostShows();

@@ -8,14 +8,10 @@
 #include "ncbridge/frame/window_paths.h"
 #include "os/window.h"
 
-#include <initializer_list>
-
 namespace ncbridge {
 
 namespace {
 
-constexpr int firstPane = 59648;
-constexpr int splitRow1 = 59664;
 constexpr int liftItemId = 4643;
 constexpr int pagesTried = 2;
 constexpr int axisZ = 2;
@@ -23,13 +19,7 @@ constexpr const char* liftLabel = "执行“回零”动作时，刀的上抬高
 
 // The page under the lower split pane that holds item 4643, then the field after its label.
 os::Hwnd findLiftField() {
-    os::Hwnd pane = state.hostMainWindow;
-    for (int id : {firstPane, firstPane, splitRow1}) {
-        if (pane == nullptr) {
-            return nullptr;
-        }
-        pane = os::getDlgItem(pane, id);
-    }
+    os::Hwnd pane = findHostWindow(HostPath::lowerPane);
     os::Hwnd item = nullptr;
     os::Hwnd page = nullptr;
     for (int i = 0; i < pagesTried && item == nullptr; ++i) {

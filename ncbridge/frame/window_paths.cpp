@@ -38,6 +38,8 @@ os::Hwnd findChild(os::Hwnd parent, os::Hwnd after, const char* className, const
 
 os::Hwnd findHostWindow(HostPath path) {
     switch (path) {
+    case HostPath::lowerPane:
+        return itemPath({firstPane, firstPane, splitRow1});
     case HostPath::jogPanel:
         return itemPath({firstPane, firstPane, splitRow1, splitColumn1});
     case HostPath::positionPanel:

@@ -6,6 +6,7 @@
 namespace ncbridge {
 
 enum class HostPath {
+    lowerPane,     // the split pane at row 1: the jog panel and, in layout 1, settings pages
     jogPanel,      // jog buttons and the step and mode radio buttons
     positionPanel, // position buttons, sliders, position displays
     statusDialog,  // the mode and run-state texts

@@ -39,10 +39,7 @@ void run(std::shared_ptr<Thread> thread, os::ThreadProc start, void* param) {
         if (thread->ended || thread->generation != world.generation()) {
             return; // terminated before it ever ran
         }
-        ThreadRec& rec = *thread->rec;
-        world.bindCurrent(rec);
-        rec.wake.wait(lock, [&] { return !rec.blocked || rec.gone; });
-        if (rec.gone) {
+        if (!world.enter(lock, *thread->rec)) {
             return;
         }
     }

@@ -35,6 +35,10 @@ thread_local CurrentThread current;
 
 World& World::get() {
     static World* world = new World(); // never destroyed: threads may outlive static teardown
+    // A thread's first touch of its record registers the record's destructor under the dynamic
+    // loader's lock. Touched here, before any caller takes the world's lock, so that a new thread
+    // never waits for the loader while a library being loaded calls in and waits for the world.
+    static_cast<void>(&current);
     return *world;
 }
 
@@ -55,7 +59,9 @@ ThreadRec& World::self(Lock& lock) {
     current.rec = &ref;
     current.generation = generation_;
     current.selfRegistered = true;
-    (void)lock;
+    // A thread the world meets for the first time queues for the baton like any woken one.
+    makeReady(ref);
+    waitForBaton(lock, ref);
     return ref;
 }
 
@@ -90,22 +96,48 @@ ThreadRec& World::addPortThread(Lock& lock, os::ProcessId process, bool suspende
     ThreadRec& ref = *rec;
     threads_.push_back(std::move(rec));
     if (!suspended) {
-        ref.blocked = false;
+        ref.blockedIn.clear();
+        makeReady(ref);
     }
     return ref;
 }
 
 void World::start(Lock& lock, ThreadRec& rec) {
     (void)lock;
-    rec.blocked = false;
     rec.blockedIn.clear();
-    rec.wake.notify_all();
+    makeReady(rec);
 }
 
-void World::bindCurrent(ThreadRec& rec) {
+bool World::enter(Lock& lock, ThreadRec& rec) {
     current.rec = &rec;
     current.generation = generation_;
     current.selfRegistered = false;
+    rec.wake.wait(lock, [&] { return (running_ == &rec && !rec.blocked) || rec.gone; });
+    return !rec.gone;
+}
+
+void World::makeReady(ThreadRec& rec) {
+    rec.blocked = false;
+    if (running_ != &rec && std::find(ready_.begin(), ready_.end(), &rec) == ready_.end()) {
+        ready_.push_back(&rec);
+    }
+    runNext();
+}
+
+void World::runNext() {
+    if (running_ != nullptr || ready_.empty()) {
+        return;
+    }
+    running_ = ready_.front();
+    ready_.erase(ready_.begin());
+    running_->wake.notify_all();
+}
+
+void World::waitForBaton(Lock& lock, ThreadRec& rec) {
+    rec.wake.wait(lock, [&] { return running_ == &rec || rec.gone; });
+    if (rec.gone) {
+        park(lock);
+    }
 }
 
 void World::remove(Lock& lock, ThreadRec& rec) {
@@ -116,6 +148,10 @@ void World::remove(Lock& lock, ThreadRec& rec) {
     }
     for (auto& hook : exitHooks_) {
         hook(lock, rec);
+    }
+    ready_.erase(std::remove(ready_.begin(), ready_.end(), &rec), ready_.end());
+    if (running_ == &rec) {
+        running_ = nullptr;
     }
     if (current.rec == &rec) {
         current.rec = nullptr;
@@ -128,6 +164,7 @@ void World::remove(Lock& lock, ThreadRec& rec) {
     }
     threads_.erase(it);
     changed(lock);
+    runNext();
     settle(lock);
 }
 
@@ -154,8 +191,12 @@ bool World::block(Lock& lock, const char* call, std::uint64_t deadline,
         me.deadline = deadline;
         me.blockedIn = call;
         me.ready = ready;
+        if (running_ == &me) {
+            running_ = nullptr;
+            runNext();
+        }
         settle(lock);
-        me.wake.wait(lock, [&] { return !me.blocked; });
+        me.wake.wait(lock, [&] { return (!me.blocked && running_ == &me) || me.gone; });
         if (me.gone) {
             park(lock);
         }
@@ -166,8 +207,7 @@ bool World::block(Lock& lock, const char* call, std::uint64_t deadline,
 }
 
 void World::wakeUp(ThreadRec& rec) {
-    rec.blocked = false;
-    rec.wake.notify_all();
+    makeReady(rec);
 }
 
 void World::changed(Lock& lock) {
@@ -261,6 +301,8 @@ void World::reset(os::ProcessId mainProcess) {
         }
     }
     threads_.clear();
+    ready_.clear();
+    running_ = nullptr;
     ++generation_;
     now_ = 0;
     nextThreadId_ = 0x104;

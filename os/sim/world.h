@@ -1,8 +1,11 @@
 // The heart of the simulated platform: one lock over all simulated state, the registry of the
 // threads the world knows, and virtual time.
 //
-// Threads are real threads. The clock moves only when every known thread is blocked in a port
-// call; it then jumps to the earliest deadline. When every thread is blocked without a deadline
+// Threads are real threads, but only one of them runs at a time: it holds the baton until it
+// blocks in a port call or ends, and then the baton goes to the thread that became ready first.
+// That makes a run repeatable: which thread acts first at one virtual instant never depends on
+// the real scheduler. The clock moves only when every known thread is blocked in a port call; it
+// then jumps to the earliest deadline. When every thread is blocked without a deadline
 // the world reports a deadlock, naming each thread's blocking call, instead of hanging.
 //
 // Every port function takes the lock (World::Lock), works on the simulated state, and releases
@@ -61,8 +64,9 @@ public:
     // ("created suspended") until start() is called for it.
     ThreadRec& addPortThread(Lock& lock, os::ProcessId process, bool suspended);
     void start(Lock& lock, ThreadRec& rec);
-    // Called on the thread itself as its last act.
-    void bindCurrent(ThreadRec& rec);
+    // Called on a port thread itself before its procedure runs: binds the record to the real
+    // thread and waits for the baton. False when the thread left the world before it ran.
+    bool enter(Lock& lock, ThreadRec& rec);
     // Takes a thread out of the world (exit hooks run). A thread other than the caller (one
     // being terminated) keeps running for real: its record stays alive, marked gone.
     void remove(Lock& lock, ThreadRec& rec);
@@ -96,6 +100,10 @@ public:
 private:
     void settle(Lock& lock);
     void wakeUp(ThreadRec& rec);
+    void makeReady(ThreadRec& rec);
+    // Hands the free baton to the first ready thread.
+    void runNext();
+    void waitForBaton(Lock& lock, ThreadRec& rec);
     std::string deadlockReport() const;
 
     std::uint64_t now_ = 0;
@@ -103,6 +111,8 @@ private:
     os::ThreadId nextThreadId_ = 0x104;
     os::ProcessId defaultProcess_ = 0;
     std::vector<std::unique_ptr<ThreadRec>> threads_;
+    ThreadRec* running_ = nullptr;  // the thread holding the baton
+    std::vector<ThreadRec*> ready_; // threads waiting for the baton, in the order they woke
     // Records of threads that left the world while their real thread still ran.
     std::vector<std::unique_ptr<ThreadRec>> gone_;
     std::function<void(const std::string&)> deadlockHandler_;

@@ -1,4 +1,6 @@
 // The simulated NcStudio's window tree, found the way the library finds it, in both layouts.
+#include "os/input.h"
+#include "os/sim/event_log.h"
 #include "sim/host_tree.h"
 #include "tests/host/walk.h"
 
@@ -167,6 +169,32 @@ TEST_P(HostTree, OnDemandWindowsAreFoundByCaption) {
               (std::vector<std::string>{"12.500", "-3.000", "0.000"}));
     EXPECT_NE(os::getDlgItem(point, os::idOk), nullptr);
     EXPECT_NE(os::getDlgItem(point, os::idCancel), nullptr);
+}
+
+// The bare frame the library's tests build on: the same paths with nothing on them, and no
+// program behind it, so that what reaches it leaves no trace beyond the messages themselves.
+TEST(HostFrame, BareFrameHasThePathsAndReactsToNothing) {
+    const FrameWindows f = buildHostFrame();
+    EXPECT_EQ(byIds(f.main, {59648, 59648, 59664, 59649}), f.jogPanel);
+    EXPECT_EQ(byIds(f.main, {59648, 59648, 59648}), f.positionPanel);
+    EXPECT_EQ(os::findWindowExA(byIds(f.main, {59419}), nullptr, "#32770", nullptr),
+              f.statusDialog);
+    EXPECT_EQ(os::findWindowExA(f.main, nullptr, "AfxControlBar42", nullptr), f.controlBar);
+    EXPECT_EQ(os::findWindowExA(f.controlBar, nullptr, "ToolbarWindow32", nullptr), f.toolbar);
+    for (os::Hwnd panel : {f.jogPanel, f.positionPanel, f.statusDialog}) {
+        EXPECT_TRUE(children(panel, nullptr).empty());
+    }
+
+    const std::size_t mark = ossim::eventCount();
+    os::sendMessageA(f.main, os::wmSysKeyDown, 'O', 0);
+    os::sendMessageA(f.main, os::wmKeyDown, 'R', 0);
+    os::sendMessageA(f.main, os::wmKeyDown, os::vkF9, 0);
+    os::sendMessageA(f.controlBar, os::wmCommand, static_cast<os::WParam>(layout2Commands.resume),
+                     0);
+    // The four sends alone: no window opened, no text changed, nothing handed on to the frame.
+    EXPECT_EQ(ossim::eventsSince(mark).size(), 4u) << ossim::formatEvents(ossim::eventsSince(mark));
+    EXPECT_EQ(os::findWindowA(nullptr, "参数"), nullptr);
+    EXPECT_EQ(counters().starts, 0);
 }
 
 TEST(HostDialogs, OffsetDialogsHaveTheirFields) {

@@ -21,6 +21,7 @@ using BindingTest = LibraryTest;
 
 TEST_F(BindingTest, PathsFollowIdsAndClasses) {
     st.hostMainWindow = host.main;
+    EXPECT_EQ(findHostWindow(HostPath::lowerPane), host.lowerPane);
     EXPECT_EQ(findHostWindow(HostPath::jogPanel), host.jogPanel);
     EXPECT_EQ(findHostWindow(HostPath::positionPanel), host.positionPanel);
     EXPECT_EQ(findHostWindow(HostPath::statusDialog), host.statusDialog);

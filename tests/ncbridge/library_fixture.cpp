@@ -10,15 +10,9 @@ namespace ncbridge_test {
 
 namespace {
 
-os::LResult OS_WINAPI containerProc(os::Hwnd window, unsigned message, os::WParam wParam,
-                                    os::LParam lParam) {
+os::LResult OS_WINAPI plainProc(os::Hwnd window, unsigned message, os::WParam wParam,
+                                os::LParam lParam) {
     return os::defWindowProcA(window, message, wParam, lParam);
-}
-
-void registerContainers() {
-    for (const char* name : {"HostFrame", "AfxWnd42", "AfxControlBar42", "ToolbarWindow32"}) {
-        os::registerClassA(os::WindowClass{0, containerProc, name});
-    }
 }
 
 } // namespace
@@ -67,20 +61,9 @@ void setText(os::Hwnd window, const char* text) {
 }
 
 HostTree buildHostTree() {
-    registerContainers();
-    HostTree tree;
-    tree.main = os::createWindowExA(0, "HostFrame", "NcStudio", os::wsOverlappedWindow, 0, 0, 800,
-                                    600, nullptr, 0, nullptr, nullptr);
-    os::Hwnd view = addChild(tree.main, "AfxWnd42", "", 59648);
-    os::Hwnd split = addChild(view, "AfxWnd42", "", 59648);
-    tree.positionPanel = addChild(split, "AfxWnd42", "", 59648);
-    os::Hwnd row1 = addChild(split, "AfxWnd42", "", 59664);
-    tree.jogPanel = addChild(row1, "AfxWnd42", "", 59649);
-    os::Hwnd dock = addChild(tree.main, "AfxWnd42", "", 59419);
-    tree.statusDialog = addChild(dock, "#32770", "");
-    tree.controlBar = addChild(tree.main, "AfxControlBar42", "");
-    addChild(tree.controlBar, "ToolbarWindow32", "");
-    return tree;
+    // "HostFrame": plain top-level windows the tests open beside the host.
+    os::registerClassA(os::WindowClass{0, plainProc, "HostFrame"});
+    return simhost::buildHostFrame();
 }
 
 void LibraryTest::SetUp() {

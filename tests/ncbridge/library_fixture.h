@@ -1,10 +1,12 @@
 // Fixture of the library's unit tests: a freshly loaded library in a fresh simulated world, a
-// small host window tree built with the port, and the host's view of what the library posted.
+// bare frame of the simulated NcStudio (sim/) that each test adds its children to, and the host's
+// view of what the library posted.
 #pragma once
 
 #include "ncbridge/frame/library_state.h"
 #include "os/sim/event_log.h"
 #include "os/types.h"
+#include "sim/host_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +31,9 @@ std::vector<Posted> postedSince(std::size_t mark);
 // The full log slice, readable, for failure messages.
 std::string logSince(std::size_t mark);
 
-// The host's main window and the windows on the library's paths to its panels.
-struct HostTree {
-    os::Hwnd main = nullptr;
-    os::Hwnd jogPanel = nullptr;      // 59648 / 59648 / 59664 / 59649
-    os::Hwnd positionPanel = nullptr; // 59648 / 59648 / 59648
-    os::Hwnd statusDialog = nullptr;  // 59419 / "#32770"
-    os::Hwnd controlBar = nullptr;    // "AfxControlBar42"
-};
+// The host's main window and the windows on the library's paths to its panels: the simulated
+// NcStudio's bare frame.
+using HostTree = simhost::FrameWindows;
 
 // Builds the bare tree: every container on the paths, no buttons or texts yet.
 HostTree buildHostTree();

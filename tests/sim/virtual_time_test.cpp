@@ -49,6 +49,34 @@ TEST(VirtualTime, SleepersWakeInDeadlineOrderAtTheirDeadlines) {
     EXPECT_EQ(ossim::now(), 50u);
 }
 
+// One thread runs at a time, and threads woken at one instant run in the order they became
+// ready: the interleaving never depends on the real scheduler, so a run is repeatable.
+TEST(VirtualTime, ThreadsWokenAtOneInstantRunInTheOrderTheyBecameReady) {
+    std::vector<int> order; // no lock: only the thread holding the baton touches it
+    auto worker = [&](int who) {
+        return [&, who]() -> os::Dword {
+            for (int round = 0; round < 3; ++round) {
+                os::sleep(10);
+                order.push_back(who);
+                // Work without a port call: another thread may not slip in between.
+                order.push_back(who);
+            }
+            return 0;
+        };
+    };
+    Task first{worker(1)};
+    Task second{worker(2)};
+    Task third{worker(3)};
+    os::Handle a = startTask(first);
+    os::Handle b = startTask(second);
+    os::Handle c = startTask(third);
+    joinTask(a);
+    joinTask(b);
+    joinTask(c);
+    const std::vector<int> expected{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3};
+    EXPECT_EQ(order, expected);
+}
+
 TEST(VirtualTime, ClockStandsWhileAnyThreadRuns) {
     std::atomic<bool> moved{false};
     Task busy{[&]() -> os::Dword {
