@@ -38,6 +38,15 @@ protected:
         addRadio(host.jogPanel, "手轮(&H)", false);
     }
 
+    // A fresh jog panel for each case of a table: the jog buttons and the step row.
+    void rebuildJogPanel(const char* modeCaption) {
+        while (os::Hwnd child = os::findWindowExA(host.jogPanel, nullptr, "Button", nullptr)) {
+            os::destroyWindow(child);
+        }
+        addJogButtons(host.jogPanel, jog);
+        addStepRow(modeCaption);
+    }
+
     // One press and its release; the press's result.
     int tapPendantKey(int key) {
         const int result = KeyBoardProc(press, static_cast<unsigned>(key));
@@ -87,12 +96,7 @@ const CursorCase cursorCases[] = {
 TEST_F(StepKeysTest, CursorMovesCyclicallyAndClicksTheStep) {
     for (const CursorCase& c : cursorCases) {
         SCOPED_TRACE(c.name);
-        os::Hwnd panel = host.jogPanel;
-        while (os::Hwnd child = os::findWindowExA(panel, nullptr, "Button", nullptr)) {
-            os::destroyWindow(child);
-        }
-        addJogButtons(panel, jog);
-        addStepRow(c.modeCaption);
+        rebuildJogPanel(c.modeCaption);
         st.stepIndex = c.from;
         st.jogPanelBound = 1;
         st.stepClickPending = 0;
@@ -201,12 +205,7 @@ const DirectCase directCases[] = {
 TEST_F(StepKeysTest, DirectKeysSelectTheirStep) {
     for (const DirectCase& c : directCases) {
         SCOPED_TRACE(c.name);
-        os::Hwnd panel = host.jogPanel;
-        while (os::Hwnd child = os::findWindowExA(panel, nullptr, "Button", nullptr)) {
-            os::destroyWindow(child);
-        }
-        addJogButtons(panel, jog);
-        addStepRow(c.modeCaption);
+        rebuildJogPanel(c.modeCaption);
         st.lastStepCode = c.lastStepCode;
         st.hostContext = c.hostContext;
         st.dialogKind = c.hostContext;
