@@ -93,52 +93,53 @@ struct RunKeyCase {
     int contextAfter;
     int holdAfter; // contextHoldCount; starts at 3
     int result;
+    std::uint64_t ms; // the call's own pauses
 };
 
 const RunKeyCase runKeyCases[] = {
-    {"1 idle", 1, 0, 0, 0, 0, tap(os::vkF11), 0, 0, 3, 0},
-    {"1 running", 1, 0, 1, 0, 0, tap(os::vkF11), 0, 0, 3, 0},
-    {"1 paused in pendant run", 1, 0, 2, 2, 2, tap(os::vkF11), 0, 0, 0, 0},
-    {"1 in homing dialog", 1, 0, 1, 5, 5, tap(os::vkF11), 0, 5, 3, 0},
-    {"1 under a message box", 1, 0, 1, 0, 64, none, 1, 0, 3, 0},
-    {"1 in fine-jog window", 1, 0, 1, 6, 6, none, 1, 6, 3, 0},
-    {"2 idle", 2, 0, 0, 0, 0, tap(os::vkF9), 1, 0, 3, 0},
-    {"2 idle in pendant run", 2, 0, 0, 2, 2, tap(os::vkF9), 1, 0, 0, 0},
-    {"2 running", 2, 0, 1, 0, 0, tap(os::vkPause), 2, 0, 3, 0},
-    {"2 paused", 2, 0, 2, 0, 0, tap(os::vkF9), 1, 0, 3, 0},
-    {"2 paused in pendant run keeps it", 2, 0, 2, 2, 2, tap(os::vkF9), 1, 2, 3, 0},
-    {"3 idle", 3, 0, 0, 0, 0, modified(os::vkF9, shiftF9), 1, 0, 3, 0},
-    {"3 running, version 0", 3, 0, 1, 0, 0, command(32829), 0, 0, 0, 0},
-    {"3 paused, version 1", 3, 1, 2, 2, 2, command(32847), 0, 0, 0, 0},
-    {"3 running, unknown version", 3, 2, 1, 0, 0, tap(os::vkF11), 0, 0, 0, 0},
-    {"4 idle", 4, 0, 0, 0, 0, modified(os::vkF7, f7Modified), 0, 2, 4, 0},
-    {"4 running, version 0", 4, 0, 1, 0, 0, command(32821), 2, 0, 3, 0},
-    {"4 running, version 1", 4, 1, 1, 0, 0, command(32838), 2, 0, 3, 0},
-    {"4 running, unknown version", 4, 2, 1, 0, 0, tap(os::vkF2), 2, 0, 3, 0},
-    {"4 paused in pendant run, version 0", 4, 0, 2, 2, 2, command(32826), 1, 2, 3, 0},
-    {"4 paused in pendant run, unknown", 4, 2, 2, 2, 2, tap(os::vkF9), 1, 2, 3, 0},
-    {"4 paused outside a pendant run", 4, 0, 2, 0, 0, none, 2, 0, 3, 0},
-    {"4 in homing dialog", 4, 0, 1, 5, 5, none, 1, 5, 3, 0},
-    {"28 idle", 28, 0, 0, 0, 0, modified(os::vkF7, f7Modified), 0, 0, 3, 0},
-    {"28 running", 28, 0, 1, 0, 0, command(32821), 2, 0, 3, 0},
-    {"28 paused in pendant run", 28, 1, 2, 2, 2, command(32844), 1, 2, 3, 0},
-    {"12 idle", 12, 0, 0, 0, 0, tap(os::vkF7), 0, 1, 4, 0},
-    {"12 running: busy", 12, 0, 1, 0, 0, none, 1, 0, 3, 1},
-    {"12 under a message box", 12, 0, 0, 0, 64, none, 0, 0, 3, 0},
-    {"25 any state", 25, 0, 1, 6, 128, tap(os::vkF2), 1, 6, 3, 0},
+    {"1 idle", 1, 0, 0, 0, 0, tap(os::vkF11), 0, 0, 3, 0, 20},
+    {"1 running", 1, 0, 1, 0, 0, tap(os::vkF11), 0, 0, 3, 0, 20},
+    {"1 paused in pendant run", 1, 0, 2, 2, 2, tap(os::vkF11), 0, 0, 0, 0, 20},
+    {"1 in homing dialog", 1, 0, 1, 5, 5, tap(os::vkF11), 0, 5, 3, 0, 20},
+    {"1 under a message box", 1, 0, 1, 0, 64, none, 1, 0, 3, 0, 0},
+    {"1 in fine-jog window", 1, 0, 1, 6, 6, none, 1, 6, 3, 0, 0},
+    {"2 idle", 2, 0, 0, 0, 0, tap(os::vkF9), 1, 0, 3, 0, 20},
+    {"2 idle in pendant run", 2, 0, 0, 2, 2, tap(os::vkF9), 1, 0, 0, 0, 20},
+    {"2 running", 2, 0, 1, 0, 0, tap(os::vkPause), 2, 0, 3, 0, 20},
+    {"2 paused", 2, 0, 2, 0, 0, tap(os::vkF9), 1, 0, 3, 0, 20},
+    {"2 paused in pendant run keeps it", 2, 0, 2, 2, 2, tap(os::vkF9), 1, 2, 3, 0, 20},
+    {"3 idle", 3, 0, 0, 0, 0, modified(os::vkF9, shiftF9), 1, 0, 3, 0, 20},
+    {"3 running, version 0", 3, 0, 1, 0, 0, command(32829), 0, 0, 0, 0, 0},
+    {"3 paused, version 1", 3, 1, 2, 2, 2, command(32847), 0, 0, 0, 0, 0},
+    {"3 running, unknown version", 3, 2, 1, 0, 0, tap(os::vkF11), 0, 0, 0, 0, 20},
+    {"4 idle", 4, 0, 0, 0, 0, modified(os::vkF7, f7Modified), 0, 2, 4, 0, 20},
+    {"4 running, version 0", 4, 0, 1, 0, 0, command(32821), 2, 0, 3, 0, 0},
+    {"4 running, version 1", 4, 1, 1, 0, 0, command(32838), 2, 0, 3, 0, 0},
+    {"4 running, unknown version", 4, 2, 1, 0, 0, tap(os::vkF2), 2, 0, 3, 0, 20},
+    {"4 paused in pendant run, version 0", 4, 0, 2, 2, 2, command(32826), 1, 2, 3, 0, 0},
+    {"4 paused in pendant run, unknown", 4, 2, 2, 2, 2, tap(os::vkF9), 1, 2, 3, 0, 20},
+    {"4 paused outside a pendant run", 4, 0, 2, 0, 0, none, 2, 0, 3, 0, 0},
+    {"4 in homing dialog", 4, 0, 1, 5, 5, none, 1, 5, 3, 0, 0},
+    {"28 idle", 28, 0, 0, 0, 0, modified(os::vkF7, f7Modified), 0, 0, 3, 0, 20},
+    {"28 running", 28, 0, 1, 0, 0, command(32821), 2, 0, 3, 0, 0},
+    {"28 paused in pendant run", 28, 1, 2, 2, 2, command(32844), 1, 2, 3, 0, 0},
+    {"12 idle", 12, 0, 0, 0, 0, tap(os::vkF7), 0, 1, 4, 0, 0},
+    {"12 running: busy", 12, 0, 1, 0, 0, none, 1, 0, 3, 1, 0},
+    {"12 under a message box", 12, 0, 0, 0, 64, none, 0, 0, 3, 0, 0},
+    {"25 any state", 25, 0, 1, 6, 128, tap(os::vkF2), 1, 6, 3, 0, 20},
     {"5 idle", 5, 0, 0, 0, 0,
      std::vector<Expected>{{toMain, os::wmKeyDown, os::vkF4, 0},
                            {toMain, os::wmSysKeyDown, 'O', 0x20000000}} +
          tap('B'),
-     0, 0, 3, 0},
-    {"5 running: busy", 5, 0, 1, 0, 0, none, 1, 0, 3, 1},
-    {"5 in fine-jog window", 5, 0, 1, 6, 6, none, 1, 6, 3, 0},
+     0, 0, 3, 0, 80},
+    {"5 running: busy", 5, 0, 1, 0, 0, none, 1, 0, 3, 1, 0},
+    {"5 in fine-jog window", 5, 0, 1, 6, 6, none, 1, 6, 3, 0, 0},
     {"15 running", 15, 0, 1, 0, 0,
      modified('1', ctrl1) + std::vector<Expected>{{toMain, os::wmSysKeyDown, 'O', 0x20000000}} +
          tap('J'),
-     1, 0, 3, 0},
-    {"15 idle", 15, 0, 0, 0, 0, none, 0, 0, 3, 0},
-    {"15 in fine-jog window", 15, 0, 1, 6, 6, none, 1, 6, 3, 0},
+     1, 0, 3, 0, 80},
+    {"15 idle", 15, 0, 0, 0, 0, none, 0, 0, 3, 0, 0},
+    {"15 in fine-jog window", 15, 0, 1, 6, 6, none, 1, 6, 3, 0, 0},
 };
 
 TEST_F(CommandTableTest, RunControlAndMenuKeys) {
@@ -151,8 +152,10 @@ TEST_F(CommandTableTest, RunControlAndMenuKeys) {
         st.lastKeyCode = 0;
         st.jogPanelBound = 1;
         const std::size_t before = ossim::eventCount();
+        const std::uint64_t start = ossim::now();
 
         EXPECT_EQ(KeyBoardProc(256, static_cast<unsigned>(c.key)), c.result) << c.name;
+        EXPECT_EQ(ossim::now() - start, c.ms) << c.name;
 
         EXPECT_EQ(postedSince(before), resolved(c.posts)) << c.name << "\n" << logSince(before);
         EXPECT_EQ(st.pendantStatus, 0x14 | c.runAfter) << c.name;
@@ -251,6 +254,7 @@ struct DialogKeyCase {
     int context;
     int dialogKind;
     std::vector<Expected> posts;
+    std::uint64_t ms = 0; // the call's own pauses
 };
 
 const DialogKeyCase dialogKeyCases[] = {
@@ -267,7 +271,8 @@ const DialogKeyCase dialogKeyCases[] = {
      std::vector<Expected>{{toDialog, os::wmKeyDown, os::vkReturn, 0},
                            {toDialog, os::wmKeyUp, os::vkReturn, 0},
                            {toDialog, os::wmCommand, 6, 0},
-                           {toDialog, os::wmCommand, 1, 0}}},
+                           {toDialog, os::wmCommand, 1, 0}},
+     20},
     {"confirm homing dialog", 22, 5, 5, std::vector<Expected>{{toDialogButton, os::bmClick, 0, 0}}},
     {"confirm in main view", 22, 0, 0, none},
     {"cancel fine-jog window", 23, 6, 64, std::vector<Expected>{{toFine, os::wmClose, 0, 0}}},
@@ -298,8 +303,10 @@ TEST_F(CommandTableTest, ConfirmAndCancelAnswerTheContext) {
         st.lastKeyCode = 0;
         dialogButton = c.context == 5 ? allAxes : afterToolChange;
         const std::size_t before = ossim::eventCount();
+        const std::uint64_t start = ossim::now();
         EXPECT_EQ(KeyBoardProc(256, static_cast<unsigned>(c.key)), 0) << c.name;
         EXPECT_EQ(postedSince(before), resolved(c.posts)) << c.name << "\n" << logSince(before);
+        EXPECT_EQ(ossim::now() - start, c.ms) << c.name;
     }
 }
 
