@@ -135,6 +135,59 @@ TEST_F(JogTest, AnotherKeyActsFirstThenLetsTheJogGo) {
     expectNothingHeld(mark);
 }
 
+// Where in the press the held jog is let go: after the key's own action and the OFF/ON button,
+// before the confirm key; not at all when the call ends early.
+TEST_F(JogTest, PressPathOrderAroundAHeldJog) {
+    os::Hwnd off = addChild(host.positionPanel, "Button", "OFF");
+    // A Yes/No box; with none open, the navigation key is posted to the main window.
+    const os::Hwnd box = os::createWindowExA(0, "#32770", "NcStudio", os::wsPopup, 0, 0, 100, 100,
+                                             nullptr, 0, nullptr, nullptr);
+    const std::vector<Posted> xUp = {up(xPlus), up(xMinus)};
+    auto plus = [](std::vector<Posted> a, const std::vector<Posted>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* name;
+        unsigned code;
+        int run;
+        int dialogKind;
+        std::vector<Posted> posts;
+        int result;
+        int heldAfter;
+    };
+    const Case cases[] = {
+        {"OFF/ON button first", 16, 0, 0,
+         plus({{off, os::wmLButtonDown, 1, 16}, {off, os::wmLButtonUp, 1, 16}}, xUp), 0, 0},
+        {"confirm after", 22, 0, 128,
+         plus(xUp, {{box, os::wmCommand, 6, 0}, {box, os::wmCommand, 1, 0}}), 0, 0},
+        {"busy refusal ends the call", 5, 1, 0, {}, 1, 38},
+        {"navigation code ends the call",
+         (45u << 16) | 37u,
+         0,
+         0,
+         {{host.main, os::wmKeyDown, os::vkEscape, 0}, {host.main, os::wmKeyUp, os::vkEscape, 0}},
+         1,
+         38},
+    };
+    for (const Case& c : cases) {
+        ncbridge::setRunState(0);
+        st.hostContext = 0;
+        st.dialogKind = 0;
+        KeyBoardProc(press, 38);
+        ASSERT_EQ(st.heldJogKey, 38) << c.name;
+        ncbridge::setRunState(c.run);
+        st.dialogKind = c.dialogKind;
+        st.activeDialog = c.dialogKind != 0 ? box : nullptr;
+        const std::size_t before = ossim::eventCount();
+        EXPECT_EQ(KeyBoardProc(press, c.code), c.result) << c.name;
+        EXPECT_EQ(postedSince(before), c.posts) << c.name << "\n" << logSince(before);
+        EXPECT_EQ(st.heldJogKey, c.heldAfter) << c.name;
+        KeyBoardProc(release, 0);
+    }
+    expectNothingHeld(mark);
+}
+
 TEST_F(JogTest, EighthQuietPollLetsGo) {
     st.ctrlJogLatch = 1;
     KeyBoardProc(press, 48);
