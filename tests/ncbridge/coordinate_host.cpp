@@ -78,10 +78,12 @@ void CoordinateHost::build() {
         statusTexts_[1] = addChild(tree_.statusDialog, "Static", "空闲");
     }
 
-    // Two settings pages under the lower split pane; the second holds the lift height.
+    // Settings pages under the lower split pane; the last holds the lift height.
     os::Hwnd lowerPane = os::getParent(tree_.jogPanel);
-    os::Hwnd otherPage = addChild(lowerPane, "#32770", "");
-    addChild(otherPage, "Edit", "1.0", 4000);
+    for (int page = 0; page < options_.pagesBeforeLift; ++page) {
+        os::Hwnd otherPage = addChild(lowerPane, "#32770", "");
+        addChild(otherPage, "Edit", "1.0", 4000);
+    }
     os::Hwnd liftPage = addChild(lowerPane, "#32770", "");
     os::Hwnd item = addChild(liftPage, "AfxWnd42", "", 4643);
     addChild(item, "Edit", "99.9"); // before the label: not the field

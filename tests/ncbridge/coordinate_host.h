@@ -24,8 +24,9 @@ struct CoordinateHostOptions {
     int offsetVariant = 0;
     // Texts of the coordinate dialog's Edit fields, in window order.
     std::vector<std::string> dialogFields = {"0", "0", "0"};
-    // Layout 1: the lift-height field of the settings page.
+    // Layout 1: the lift-height field of the settings page, and the settings pages before it.
     std::string liftHeight = "25.5";
+    int pagesBeforeLift = 1;
     // Layout 2: column 2 of the parameter list by row (20 rows); whether the window opens.
     std::vector<std::string> parameters = std::vector<std::string>(20, "0");
     bool parameterWindowOpens = true;

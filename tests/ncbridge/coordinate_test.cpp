@@ -128,6 +128,7 @@ const AxisCase axisCases[] = {
     {"short X refused while running", 9, 300, 0, 0, 1, 1, {}, none},
     {"Z refused while paused", 11, 0, 0, 0, 2, 1, {}, none},
     {"long X refused while running", 9, 1500, 0, 0, 1, 1, {}, none},
+    {"long X does nothing in the fine-jog window", 9, 1500, 6, 6, 0, 0, {}, none},
 };
 
 TEST_F(CoordinateTest, AxisKeysSelectTheAxis) {
@@ -379,6 +380,42 @@ TEST_F(CoordinateTest, DialogWaitsGiveUpAfterTwoSeconds) {
     }
 }
 
+struct LiftGuardCase {
+    const char* name;
+    int hostContext;
+    int runState;
+    int result;
+    bool acts;
+};
+
+const LiftGuardCase liftGuardCases[] = {
+    {"in the homing dialog", 5, 0, 0, true},
+    {"not in the fine-jog window", 6, 0, 0, false},
+    {"refused while running", 0, 1, 1, false},
+    {"refused while paused", 0, 2, 1, false},
+};
+
+TEST_F(CoordinateTest, LiftKeyOnlyOutsideTheFineJogWindowAndIdle) {
+    for (const LiftGuardCase& c : liftGuardCases) {
+        SCOPED_TRACE(c.name);
+        CoordinateHostOptions options;
+        options.layout = 2;
+        start(options);
+        st.hostContext = c.hostContext;
+        st.dialogKind = c.hostContext;
+        ncbridge::setRunState(c.runState);
+
+        EXPECT_EQ(KeyBoardProc(press, 8), c.result);
+        EXPECT_EQ(st.lastKeyCode, c.acts ? 8 : 255);
+        EXPECT_EQ(host->parameterOpenings(), c.acts ? 1 : 0);
+        EXPECT_EQ(host->rightClicks(), c.acts ? 1 : 0);
+        if (!c.acts) {
+            EXPECT_TRUE(postedSince(mark).empty()) << logSince(mark);
+        }
+        KeyBoardProc(release, 0);
+    }
+}
+
 TEST_F(CoordinateTest, LiftHeightFromTheSettingsPage) {
     CoordinateHostOptions options;
     options.liftHeight = "25.5 ";
@@ -398,6 +435,20 @@ TEST_F(CoordinateTest, LiftHeightFromTheSettingsPage) {
     KeyBoardProc(press, 8);
     EXPECT_EQ(host->rightClicks(), 0);
     EXPECT_EQ(host->dialog(), nullptr);
+    KeyBoardProc(release, 0);
+
+    // The height's page is looked for among the first two pages only.
+    for (int before : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << before << " pages before the height's");
+        CoordinateHostOptions pages;
+        pages.pagesBeforeLift = before;
+        start(pages);
+        KeyBoardProc(press, 8);
+        EXPECT_EQ(host->rightClicks(), before < 2 ? 1 : 0);
+        const std::vector<std::string> filled = {"0", "0", "25.5"};
+        EXPECT_EQ(host->dialogFieldTexts(), before < 2 ? filled : std::vector<std::string>{});
+        KeyBoardProc(release, 0);
+    }
 }
 
 // The parameter window's part of the log: hidden, read across the process boundary, closed.

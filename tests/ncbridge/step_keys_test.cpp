@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -294,8 +295,39 @@ TEST_F(StepKeysTest, SliderKeysMoveByHundredsOfTheRange) {
         if (c.moved >= 0) {
             // The slider was clicked first, so the host gives it the keys.
             EXPECT_EQ(os::getFocus(), sliders[c.moved]);
+            std::vector<Posted> sent;
+            for (const ossim::Event& e : ossim::eventsSince(mark)) {
+                if (e.kind == ossim::EventKind::send) {
+                    sent.push_back(
+                        {e.window, e.message, e.wParam, static_cast<std::uint32_t>(e.lParam)});
+                }
+            }
+            const std::vector<Posted> clickAndRange = {
+                {sliders[c.moved], os::wmLButtonDown, os::mkLButton, 16},
+                {sliders[c.moved], os::wmLButtonUp, os::mkLButton, 16},
+                {sliders[c.moved], os::tbmGetPos, 0, 0},
+                {sliders[c.moved], os::tbmGetRangeMax, 0, 0}};
+            EXPECT_EQ(sent, clickAndRange) << logSince(mark);
         }
         KeyBoardProc(release, 0);
+    }
+}
+
+TEST_F(StepKeysTest, SliderKeysOnlyBelowTheHomingDialog) {
+    os::Hwnd slider = addChild(host.positionPanel, "msctls_trackbar32", "");
+    os::sendMessageA(slider, os::tbmSetRangeMax, 1, 300);
+    addChild(host.positionPanel, "msctls_trackbar32", "");
+    for (int context : {5, 6}) {
+        for (int key : {32, 34}) {
+            SCOPED_TRACE(testing::Message() << "context " << context << ", key " << key);
+            st.hostContext = context;
+            st.dialogKind = context;
+            mark = ossim::eventCount();
+            EXPECT_EQ(KeyBoardProc(press, static_cast<unsigned>(key)), 0);
+            EXPECT_TRUE(postedSince(mark).empty()) << logSince(mark);
+            EXPECT_EQ(st.lastKeyCode, 255);
+            KeyBoardProc(release, 0);
+        }
     }
 }
 
