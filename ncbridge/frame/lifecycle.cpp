@@ -1,7 +1,9 @@
 #include "ncbridge/frame/lifecycle.h"
 
+#include "ncbridge/actions/jog.h"
 #include "ncbridge/frame/library_state.h"
 #include "os/kernel.h"
+#include "os/window.h"
 
 namespace ncbridge {
 
@@ -12,6 +14,11 @@ void libraryAttach() {
 }
 
 void libraryDetach() {
+    // The program stops its reader and poll threads before it frees the library, so no key-up
+    // and no quiet poll will come to let a held jog button up: the host's axis would keep moving.
+    if (state.heldJogKey != 0 && os::isWindow(state.hostMainWindow)) {
+        releaseHeldJog();
+    }
     if (state.libraryMutex != nullptr) {
         os::closeHandle(state.libraryMutex);
         state.libraryMutex = nullptr;

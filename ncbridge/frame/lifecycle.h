@@ -5,7 +5,7 @@ namespace ncbridge {
 
 // Puts every field to its load value and creates (or opens) the mutex "kqxoehbm"; never fails.
 void libraryAttach();
-// Closes the mutex. A jog button or Ctrl still held in the host is left as it is.
+// Lets a jog button still held in the host up (and its Ctrl), then closes the mutex.
 void libraryDetach();
 
 } // namespace ncbridge

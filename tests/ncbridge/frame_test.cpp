@@ -2,6 +2,7 @@
 #include "library_fixture.h"
 
 #include "ncbridge/frame/exports.h"
+#include "ncbridge/frame/lifecycle.h"
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/sim/sim.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace ncbridge_test {
 namespace {
@@ -111,6 +113,37 @@ TEST_F(FrameTest, UnboundReadersAnswerStoredValuesAtOnce) {
     EXPECT_EQ(GetMaStep(), 3);
     EXPECT_EQ(ossim::now(), 0u);
     EXPECT_EQ(ossim::eventCount(), before);
+}
+
+TEST_F(FrameTest, UnloadLetsAHeldJogGo) {
+    // The program stops its reader and poll threads before it frees the library: nothing else
+    // would let the button up, and the host's axis would keep moving.
+    bindHost();
+    st.heldJogKey = 37;
+    st.ctrlJogLatch = 1;
+    st.ctrlDownPosted = 1;
+    ncbridge::libraryDetach();
+    const std::vector<Posted> expected = {
+        {jog[1], os::wmLButtonUp, os::mkLButton, 0},
+        {jog[0], os::wmLButtonUp, os::mkLButton, 0},
+        {host.main, os::wmKeyUp, os::vkControl, 0xC11D0001},
+    };
+    EXPECT_EQ(postedSince(mark), expected) << logSince(mark);
+    EXPECT_EQ(st.heldJogKey, 0);
+    EXPECT_EQ(st.libraryMutex, nullptr);
+
+    // Nothing held, or the host already gone: nothing is posted and the unload does not pause.
+    for (bool hostGone : {false, true}) {
+        st.heldJogKey = hostGone ? 37 : 0;
+        if (hostGone) {
+            os::destroyWindow(host.main);
+        }
+        const std::size_t before = ossim::eventCount();
+        const std::uint64_t start = ossim::now();
+        ncbridge::libraryDetach();
+        EXPECT_TRUE(postedSince(before).empty()) << logSince(before);
+        EXPECT_EQ(ossim::now(), start);
+    }
 }
 
 } // namespace
