@@ -205,6 +205,21 @@ TEST_F(ReadersTest, PositionTextsOfLayout1) {
     EXPECT_STREQ(ncbridge::positionTexts[0], "12.500");
     EXPECT_STREQ(ncbridge::positionTexts[1], "-3.000");
     EXPECT_STREQ(ncbridge::positionTexts[2], "0.000");
+
+    // At most twenty Statics are looked at: the twentieth is read, the twenty-first is not.
+    clear(host.positionPanel);
+    for (const char* caption : {"1", "2", "3"}) {
+        addChild(host.positionPanel, "Button", caption);
+    }
+    addChild(host.positionPanel, "msctls_trackbar32", "Slider1");
+    for (int i = 1; i < 20; ++i) {
+        addChild(host.positionPanel, "Static", "mm");
+    }
+    addChild(host.positionPanel, "Static", "7.500");
+    addChild(host.positionPanel, "Static", "8.500");
+    GetMaStep();
+    EXPECT_STREQ(ncbridge::positionTexts[0], "7.500");
+    EXPECT_STREQ(ncbridge::positionTexts[1], "-3.000");
 }
 
 TEST_F(ReadersTest, PositionTextsOfLayout2) {
