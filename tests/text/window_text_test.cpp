@@ -1,3 +1,4 @@
+#include "os/messages.h"
 #include "os/window.h"
 #include "text/window_text.h"
 
@@ -25,6 +26,26 @@ TEST(WindowText, KeepsSixtyThreeBytes) {
         EXPECT_EQ(std::string(byCaption), longText.substr(0, 63));
         EXPECT_EQ(std::string(byMessage), longText.substr(0, 63));
     }
+}
+
+// Another program's window procedure that fills the whole buffer without a terminating zero and
+// claims more than it was given.
+os::LResult OS_WINAPI unterminatedText(os::Hwnd window, unsigned message, os::WParam wParam,
+                                       os::LParam lParam) {
+    if (message == os::wmGetText) {
+        std::memset(reinterpret_cast<char*>(lParam), '8', wParam);
+        return static_cast<os::LResult>(wParam) + 10;
+    }
+    return os::defWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(WindowText, UnterminatedAnswerIsCutAtSixtyThreeBytes) {
+    os::registerClassA(os::WindowClass{0, unterminatedText, "Unterminated"});
+    os::Hwnd control = makeControl("Unterminated", "");
+    ASSERT_NE(control, nullptr);
+    text::WindowText buffer;
+    EXPECT_EQ(text::readWindowTextByMessage(control, buffer), 63);
+    EXPECT_EQ(std::string(buffer), std::string(63, '8'));
 }
 
 TEST(WindowText, MissingWindowReadsEmpty) {
