@@ -14,7 +14,10 @@ build: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j 2
 
-run: build
+# The build's own output only shows when it fails, so the session's timeline stands alone.
+run: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j 2 >build/run-build.log 2>&1 || { cat build/run-build.log; exit 1; }
 	@build/bin/jogbridge-sim
 
 test-linux: build
