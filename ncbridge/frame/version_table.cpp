@@ -13,7 +13,11 @@ struct VersionRow {
     std::int32_t layout;
 };
 
-constexpr VersionRow version0 = {{32814, 32822, 32826, 32820, 32829, 32821}, 1};
+// Row 0 is the load value of versionCommandIds, defined once beside the record.
+constexpr VersionRow version0 = {{version0CommandIds[0], version0CommandIds[1],
+                                  version0CommandIds[2], version0CommandIds[3],
+                                  version0CommandIds[4], version0CommandIds[5]},
+                                 1};
 constexpr VersionRow version1 = {{32832, 32839, 32844, 32837, 32847, 32838}, 2};
 constexpr VersionRow unknownVersion = {{0, 0, 0, 0, 0, 0}, 2};
 

@@ -75,15 +75,7 @@ protected:
         return out;
     }
 
-    std::vector<os::Hwnd> clickedSince() const {
-        std::vector<os::Hwnd> out;
-        for (const Posted& p : postedSince(mark)) {
-            if (p.message == os::bmClick) {
-                out.push_back(p.window);
-            }
-        }
-        return out;
-    }
+    std::vector<os::Hwnd> clickedSince() const { return ncbridge_test::clickedSince(mark); }
 
     ncbridge::LibraryState& st = ncbridge::state;
     std::unique_ptr<CoordinateHost> host;

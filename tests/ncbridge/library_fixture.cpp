@@ -33,6 +33,16 @@ std::vector<Posted> postedSince(std::size_t mark) {
     return result;
 }
 
+std::vector<os::Hwnd> clickedSince(std::size_t mark) {
+    std::vector<os::Hwnd> out;
+    for (const Posted& p : postedSince(mark)) {
+        if (p.message == os::bmClick) {
+            out.push_back(p.window);
+        }
+    }
+    return out;
+}
+
 std::string logSince(std::size_t mark) {
     return ossim::formatEvents(ossim::eventsSince(mark));
 }

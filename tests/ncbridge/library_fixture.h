@@ -28,6 +28,8 @@ struct Posted {
 void PrintTo(const Posted& posted, std::ostream* out);
 
 std::vector<Posted> postedSince(std::size_t mark);
+// The windows that got BM_CLICK since the mark, in order.
+std::vector<os::Hwnd> clickedSince(std::size_t mark);
 // The full log slice, readable, for failure messages.
 std::string logSince(std::size_t mark);
 

@@ -56,15 +56,7 @@ protected:
     }
 
     // The windows that got BM_CLICK since the mark.
-    std::vector<os::Hwnd> clicked() const {
-        std::vector<os::Hwnd> out;
-        for (const Posted& p : postedSince(mark)) {
-            if (p.message == os::bmClick) {
-                out.push_back(p.window);
-            }
-        }
-        return out;
-    }
+    std::vector<os::Hwnd> clicked() const { return clickedSince(mark); }
 
     bool ctrl2Posted() const {
         for (const Posted& p : postedSince(mark)) {
