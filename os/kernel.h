@@ -47,6 +47,19 @@ ProcessId getCurrentProcessId();
 void sleep(Dword milliseconds);
 Dword getTickCount();
 
+// SYSTEMTIME: the current UTC date and time.
+struct SystemTime {
+    std::uint16_t wYear;
+    std::uint16_t wMonth;
+    std::uint16_t wDayOfWeek;
+    std::uint16_t wDay;
+    std::uint16_t wHour;
+    std::uint16_t wMinute;
+    std::uint16_t wSecond;
+    std::uint16_t wMilliseconds;
+};
+void getSystemTime(SystemTime* time);
+
 Dword getLastError();
 void setLastError(Dword error);
 
