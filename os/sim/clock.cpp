@@ -29,6 +29,11 @@ namespace os {
 void sleep(Dword milliseconds) {
     ossim::World& world = ossim::World::get();
     ossim::World::Lock lock(world.mutex);
+    if (milliseconds == 0) {
+        // Gives the rest of the turn to a thread that is ready, as Windows does.
+        world.yield(lock);
+        return;
+    }
     std::string call = "Sleep(" + std::to_string(milliseconds) + ")";
     world.block(lock, call.c_str(), ossim::deadlineAfter(world, milliseconds), nullptr);
 }

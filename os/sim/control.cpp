@@ -1,4 +1,5 @@
-// Test control of the world: reset, thread names, the deadlock handler.
+// Test control of the world: reset, thread names, the deadlock handler, the schedule's seed and
+// the watchdog.
 #include "os/sim/modules.h"
 #include "os/sim/processes.h"
 #include "os/sim/sim.h"
@@ -27,6 +28,24 @@ void setDeadlockHandler(std::function<void(const std::string&)> handler) {
     World& world = World::get();
     World::Lock lock(world.mutex);
     world.setDeadlockHandler(std::move(handler));
+}
+
+void setScheduleSeed(std::optional<std::uint64_t> seed) {
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    world.setScheduleSeed(lock, seed);
+}
+
+std::optional<std::uint64_t> scheduleSeed() {
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    return world.scheduleSeed();
+}
+
+void setWatchdogLimit(std::uint64_t milliseconds) {
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    world.setWatchdogLimit(lock, milliseconds);
 }
 
 } // namespace ossim

@@ -98,6 +98,7 @@ void unloadAllModules() {
         all.swap(loaded());
     }
     // Outside the lock: a library's teardown may call into the platform.
+    World::LoaderSection section;
     for (auto& [handle, module] : all) {
         for (int i = 0; i < module.count; ++i) {
             dlclose(handle);
@@ -117,7 +118,11 @@ Module loadLibraryA(const char* fileName) {
     }
     std::string name = fileName;
     // dlopen runs the library's initialisers, which may use the platform: not under the lock.
-    void* handle = dlopen(ossim::sharedObjectPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = nullptr;
+    {
+        ossim::World::LoaderSection section;
+        handle = dlopen(ossim::sharedObjectPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (handle == nullptr) {
         ossim::recordModule("load " + name + " failed");
         setLastError(errorModNotFound);
@@ -167,7 +172,10 @@ int freeLibrary(Module module) {
             all.erase(it);
         }
     }
-    dlclose(module);
+    {
+        ossim::World::LoaderSection section;
+        dlclose(module);
+    }
     ossim::recordModule("free " + name);
     return 1;
 }

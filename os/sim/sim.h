@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ossim {
@@ -48,6 +49,16 @@ void nameThread(const std::string& name);
 // and should end the process (a death test's child); when it returns, the threads stay blocked.
 // A reset restores the default.
 void setDeadlockHandler(std::function<void(const std::string&)> handler);
+
+// The schedule's seed (see os/sim/world.h): none runs threads in wake order. OSSIM_SEED in the
+// environment sets it for every world; a test may set its own, which lasts until the next reset.
+void setScheduleSeed(std::optional<std::uint64_t> seed);
+std::optional<std::uint64_t> scheduleSeed();
+
+// Real milliseconds the thread holding the baton may go without a port call while other threads
+// wait for it, before the world reports that code under test blocks outside the port (through
+// the deadlock handler). Default 10 s, or OSSIM_WATCHDOG_MS; a reset restores it.
+void setWatchdogLimit(std::uint64_t milliseconds);
 
 // A readable UTF-8 label of a window: class, caption and id.
 std::string windowLabel(os::Hwnd window);

@@ -35,7 +35,7 @@ void finish(World::Lock& lock, Thread& thread, os::Dword exitCode) {
 void run(std::shared_ptr<Thread> thread, os::ThreadProc start, void* param) {
     World& world = World::get();
     {
-        World::Lock lock(world.mutex);
+        World::Lock lock(world.mutex, World::Bookkeeping{});
         if (thread->ended || thread->generation != world.generation()) {
             return; // terminated before it ever ran
         }
@@ -44,7 +44,7 @@ void run(std::shared_ptr<Thread> thread, os::ThreadProc start, void* param) {
         }
     }
     os::Dword code = start(param);
-    World::Lock lock(world.mutex);
+    World::Lock lock(world.mutex, World::Bookkeeping{});
     if (thread->ended || thread->generation != world.generation()) {
         return; // terminated while it ran: the world has already let it go
     }

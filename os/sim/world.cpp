@@ -1,13 +1,39 @@
 #include "os/sim/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ossim {
 
 namespace {
+
+constexpr std::uint64_t defaultWatchdogLimitMs = 10000;
+
+// A number from the environment, or none when the variable is unset or not a number.
+std::optional<std::uint64_t> environmentNumber(const char* name) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 0);
+    if (*end != '\0') {
+        std::fprintf(stderr, "simulated platform: %s=%s is not a number, ignored\n", name, text);
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Depth of the calling thread's LoaderSections.
+thread_local int loaderDepth = 0;
+
+// One watchdog thread per process; a forked child has none until it starts its own.
+std::atomic<bool> watchdogStarted{false};
 
 // The calling thread's record in the world of a given generation. A thread that registered
 // itself (not created through the port) leaves the world when it ends.
@@ -22,7 +48,7 @@ struct CurrentThread {
             return;
         }
         World& world = World::get();
-        World::Lock lock(world.mutex);
+        World::Lock lock(world.mutex, World::Bookkeeping{});
         if (generation == world.generation()) {
             world.remove(lock, *rec);
         }
@@ -32,6 +58,24 @@ struct CurrentThread {
 thread_local CurrentThread current;
 
 } // namespace
+
+World::Lock::Lock(std::mutex& mutex) : std::unique_lock<std::mutex>(mutex) {
+    World::get().enterPort(*this);
+}
+
+World::Lock::Lock(std::mutex& mutex, Bookkeeping) : std::unique_lock<std::mutex>(mutex) {}
+
+World::LoaderSection::LoaderSection() {
+    ++loaderDepth;
+}
+
+World::LoaderSection::~LoaderSection() {
+    --loaderDepth;
+}
+
+World::World()
+    : environmentSeed_(environmentNumber("OSSIM_SEED")), seed_(environmentSeed_),
+      watchdogLimitMs_(environmentNumber("OSSIM_WATCHDOG_MS").value_or(defaultWatchdogLimitMs)) {}
 
 World& World::get() {
     static World* world = new World(); // never destroyed: threads may outlive static teardown
@@ -65,6 +109,41 @@ ThreadRec& World::self(Lock& lock) {
     return ref;
 }
 
+void World::enterPort(Lock& lock) {
+    ThreadRec& me = self(lock);
+    ++progress_;
+    // One draw in four hands the baton on: often enough that two threads' port calls interleave
+    // in every way within a few seeds, seldom enough that each still gets work done in between.
+    if (seed_ && running_ == &me && !ready_.empty() && loaderDepth == 0 && draw() % 4 == 0) {
+        yield(lock);
+    }
+}
+
+void World::yield(Lock& lock) {
+    ThreadRec& me = self(lock);
+    if (running_ != &me || ready_.empty()) {
+        return;
+    }
+    running_ = nullptr;
+    runNext(); // one of the others
+    ready_.push_back(&me);
+    waitForBaton(lock, me);
+}
+
+void World::setScheduleSeed(Lock& lock, std::optional<std::uint64_t> seed) {
+    (void)lock;
+    seed_ = seed;
+    draws_ = 0;
+}
+
+std::uint64_t World::draw() {
+    // SplitMix64 over the seed: cheap, and every seed gives its own sequence.
+    std::uint64_t z = *seed_ + (++draws_) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 ThreadRec* World::find(os::ThreadId id) {
     for (auto& t : threads_) {
         if (t->id == id) {
@@ -90,6 +169,7 @@ ThreadRec& World::addPortThread(Lock& lock, os::ProcessId process, bool suspende
     rec->process = process;
     rec->name = "thread " + std::to_string(rec->id);
     rec->portThread = true;
+    startWatchdog();
     // Until it runs, a new thread waits for its start like a blocked one, without a deadline.
     rec->blocked = true;
     rec->blockedIn = suspended ? "CreateThread(CREATE_SUSPENDED)" : "CreateThread";
@@ -128,8 +208,10 @@ void World::runNext() {
     if (running_ != nullptr || ready_.empty()) {
         return;
     }
-    running_ = ready_.front();
-    ready_.erase(ready_.begin());
+    const std::size_t pick = seed_ ? static_cast<std::size_t>(draw() % ready_.size()) : 0;
+    running_ = ready_[pick];
+    ready_.erase(ready_.begin() + static_cast<std::ptrdiff_t>(pick));
+    ++progress_;
     running_->wake.notify_all();
 }
 
@@ -242,14 +324,7 @@ void World::settle(Lock& lock) {
             next = std::min(next, t->deadline);
         }
         if (next == never) {
-            std::string report = deadlockReport();
-            if (deadlockHandler_) {
-                deadlockHandler_(report);
-            } else {
-                std::fputs(report.c_str(), stderr);
-                std::fflush(stderr);
-                std::abort();
-            }
+            fail(deadlockReport());
             return;
         }
         now_ = std::max(now_, next);
@@ -261,14 +336,88 @@ void World::settle(Lock& lock) {
     }
 }
 
+void World::fail(const std::string& report) {
+    if (deadlockHandler_) {
+        deadlockHandler_(report);
+        return;
+    }
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
 std::string World::deadlockReport() const {
-    std::string out = "simulated platform: deadlock at " + std::to_string(now_) +
-                      " ms: every thread is blocked with no deadline\n";
+    return "simulated platform: deadlock at " + std::to_string(now_) +
+           " ms: every thread is blocked with no deadline\n" + threadStates() + seedLine();
+}
+
+std::string World::threadStates() const {
+    std::string out;
     for (auto& t : threads_) {
         out += "  " + t->name + " (id " + std::to_string(t->id) + ", process " +
-               std::to_string(t->process) + ") blocked in " + t->blockedIn + "\n";
+               std::to_string(t->process) + ") ";
+        if (running_ == t.get()) {
+            out += "running";
+        } else if (t->blocked) {
+            out += "blocked in " + t->blockedIn;
+        } else {
+            out += "ready, waiting for the baton";
+        }
+        out += "\n";
     }
     return out;
+}
+
+std::string World::seedLine() const {
+    if (!seed_) {
+        return "  schedule: wake order (no seed)\n";
+    }
+    return "  schedule: seed " + std::to_string(*seed_) + " (OSSIM_SEED=" + std::to_string(*seed_) +
+           " repeats it)\n";
+}
+
+void World::setWatchdogLimit(Lock& lock, std::uint64_t milliseconds) {
+    (void)lock;
+    watchdogLimitMs_ = milliseconds;
+}
+
+void World::startWatchdog() {
+    if (watchdogStarted.exchange(true)) {
+        return;
+    }
+    static std::once_flag forkHandler;
+    std::call_once(forkHandler,
+                   [] { pthread_atfork(nullptr, nullptr, [] { watchdogStarted = false; }); });
+    std::thread([this] { watch(); }).detach();
+}
+
+void World::watch() {
+    using Clock = std::chrono::steady_clock;
+    std::uint64_t seen = 0;
+    const ThreadRec* holder = nullptr;
+    Clock::time_point since = Clock::now();
+    for (;;) {
+        std::uint64_t limit = 0;
+        {
+            Lock lock(mutex, Bookkeeping{});
+            limit = watchdogLimitMs_;
+            const Clock::time_point t = Clock::now();
+            if (running_ == nullptr || ready_.empty() || progress_ != seen || running_ != holder) {
+                seen = progress_;
+                holder = running_;
+                since = t;
+            } else if (t - since >= std::chrono::milliseconds(limit)) {
+                since = t;
+                fail("simulated platform: " + running_->name + " has held the baton for " +
+                     std::to_string(limit) +
+                     " ms of real time without a port call while other threads wait for it: "
+                     "code under test blocks outside the port\n" +
+                     threadStates() + seedLine());
+            }
+        }
+        const std::uint64_t interval = std::clamp<std::uint64_t>(limit / 4, 10, 500);
+        std::this_thread::sleep_for(std::chrono::milliseconds(interval));
+    }
 }
 
 void World::setDeadlockHandler(std::function<void(const std::string&)> handler) {
@@ -276,17 +425,17 @@ void World::setDeadlockHandler(std::function<void(const std::string&)> handler) 
 }
 
 void World::addResetHook(std::function<void(Lock&)> hook) {
-    Lock lock(mutex);
+    Lock lock(mutex, Bookkeeping{});
     resetHooks_.push_back(std::move(hook));
 }
 
 void World::addThreadExitHook(std::function<void(Lock&, ThreadRec&)> hook) {
-    Lock lock(mutex);
+    Lock lock(mutex, Bookkeeping{});
     exitHooks_.push_back(std::move(hook));
 }
 
 void World::reset(os::ProcessId mainProcess) {
-    Lock lock(mutex);
+    Lock lock(mutex, Bookkeeping{});
     for (auto& hook : resetHooks_) {
         hook(lock);
     }
@@ -307,7 +456,11 @@ void World::reset(os::ProcessId mainProcess) {
     now_ = 0;
     nextThreadId_ = 0x104;
     defaultProcess_ = mainProcess;
+    seed_ = environmentSeed_;
+    draws_ = 0;
+    watchdogLimitMs_ = environmentNumber("OSSIM_WATCHDOG_MS").value_or(defaultWatchdogLimitMs);
     current.rec = nullptr;
+    startWatchdog();
     self(lock);
 }
 

@@ -2,15 +2,29 @@
 // threads the world knows, and virtual time.
 //
 // Threads are real threads, but only one of them runs at a time: it holds the baton until it
-// blocks in a port call or ends, and then the baton goes to the thread that became ready first.
-// That makes a run repeatable: which thread acts first at one virtual instant never depends on
-// the real scheduler. The clock moves only when every known thread is blocked in a port call; it
-// then jumps to the earliest deadline. When every thread is blocked without a deadline
-// the world reports a deadlock, naming each thread's blocking call, instead of hanging.
+// blocks in a port call or ends, and then the baton goes to a thread that is ready. The clock
+// moves only when every known thread is blocked in a port call; it then jumps to the earliest
+// deadline. When every thread is blocked without a deadline the world reports a deadlock,
+// naming each thread's blocking call, instead of hanging.
 //
-// Every port function takes the lock (World::Lock), works on the simulated state, and releases
-// it before calling code of the program (window procedures, thread procedures). A call that
-// changes state some blocked thread may be waiting for calls changed().
+// Schedules. Unseeded, the baton goes to the thread that became ready first, and a thread keeps
+// it until it blocks: which thread acts first at one virtual instant never depends on the real
+// scheduler. Under a seed (OSSIM_SEED in the environment, or setScheduleSeed) the next thread is
+// picked at random among the ready ones, and a thread entering a port call may hand the baton to
+// another ready thread first, so interleavings that span no blocking call happen too. The same
+// seed makes the same choices: a run is repeatable under its seed, and a failing test prints it.
+//
+// Code under test never blocks outside the port. A thread holding the baton that waits on
+// anything else (a std::mutex, a join, a real sleep, a flag another simulated thread would set)
+// stops every other thread with it. So a lock of the program's own is never held across a port
+// call: under a seed, any port call may hand the baton to a thread that then wants that lock. The world's watchdog reports that as a failure, with each
+// thread's state, when the baton holder has made no port call for a while of real time
+// (setWatchdogLimit) while other threads wait for the baton.
+//
+// Every port function takes the lock (World::Lock) before it looks at anything: that registers a
+// thread the world does not know yet and, under a seed, is where the baton may change hands. It
+// releases the lock before calling code of the program (window procedures, thread procedures). A
+// call that changes state some blocked thread may be waiting for calls changed().
 #pragma once
 
 #include "os/types.h"
@@ -20,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +60,30 @@ struct ThreadRec {
 
 class World {
 public:
-    using Lock = std::unique_lock<std::mutex>;
+    // Marks a lock the world takes for its own bookkeeping (a thread starting or ending, a reset,
+    // the watchdog): no port call, so no registration and no hand-over of the baton.
+    struct Bookkeeping {};
+
+    // The world's lock. Taken with the mutex alone it is a port call's entry: the calling thread
+    // is registered if the world does not know it yet (it then waits for the baton) and, under a
+    // seed, may hand the baton on. Both happen before the constructor returns, so whatever the
+    // caller then finds under the lock stays as it was until the caller itself lets go of it.
+    class Lock : public std::unique_lock<std::mutex> {
+    public:
+        explicit Lock(std::mutex& mutex);
+        Lock(std::mutex& mutex, Bookkeeping);
+    };
+
+    // Held around the dynamic loader's work (a module's initialisers and finalisers run under
+    // its lock): the baton is not handed over there, or the next thread could wait for the
+    // loader's lock outside the port while the loading thread waits for the baton.
+    class LoaderSection {
+    public:
+        LoaderSection();
+        ~LoaderSection();
+        LoaderSection(const LoaderSection&) = delete;
+        LoaderSection& operator=(const LoaderSection&) = delete;
+    };
 
     static World& get();
 
@@ -81,6 +119,20 @@ public:
     // Re-evaluates what blocked threads wait for; call after any change they may wait on.
     void changed(Lock& lock);
 
+    // Hands the baton to another ready thread, if there is one, and waits to get it back; the
+    // calling thread stays ready, so the clock does not move (Sleep(0)).
+    void yield(Lock& lock);
+
+    // The schedule's seed; none: wake order. Set from OSSIM_SEED when the world is made; a reset
+    // restores that and starts the seed's sequence of choices again.
+    void setScheduleSeed(Lock& lock, std::optional<std::uint64_t> seed);
+    std::optional<std::uint64_t> scheduleSeed() const { return seed_; }
+
+    // How long the baton holder may go without a port call, in real milliseconds, while other
+    // threads wait for the baton, before the watchdog reports (through the deadlock handler).
+    // A reset restores the default.
+    void setWatchdogLimit(Lock& lock, std::uint64_t milliseconds);
+
     // Deadlock report handler; the default prints the report and aborts the process. A handler
     // should end the process: when it returns, the deadlocked threads stay blocked.
     void setDeadlockHandler(std::function<void(const std::string&)> handler);
@@ -98,13 +150,24 @@ public:
     os::ProcessId defaultProcess() const { return defaultProcess_; }
 
 private:
+    World();
+    // A port call's entry (Lock's constructor): registration, then perhaps a hand-over.
+    void enterPort(Lock& lock);
     void settle(Lock& lock);
     void wakeUp(ThreadRec& rec);
     void makeReady(ThreadRec& rec);
-    // Hands the free baton to the first ready thread.
+    // Hands the free baton to a ready thread: the first, or under a seed one picked at random.
     void runNext();
     void waitForBaton(Lock& lock, ThreadRec& rec);
+    // The next number of the seed's sequence.
+    std::uint64_t draw();
+    // Reports through the deadlock handler (the default prints and aborts).
+    void fail(const std::string& report);
     std::string deadlockReport() const;
+    std::string threadStates() const;
+    std::string seedLine() const;
+    void startWatchdog();
+    void watch();
 
     std::uint64_t now_ = 0;
     std::uint64_t generation_ = 1;
@@ -116,6 +179,12 @@ private:
     // Records of threads that left the world while their real thread still ran.
     std::vector<std::unique_ptr<ThreadRec>> gone_;
     std::function<void(const std::string&)> deadlockHandler_;
+    std::optional<std::uint64_t> environmentSeed_;
+    std::optional<std::uint64_t> seed_;
+    std::uint64_t draws_ = 0;
+    // Counts port calls and hand-overs of the baton, for the watchdog.
+    std::uint64_t progress_ = 0;
+    std::uint64_t watchdogLimitMs_ = 0;
     std::vector<std::function<void(Lock&)>> resetHooks_;
     std::vector<std::function<void(Lock&, ThreadRec&)>> exitHooks_;
 };

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -39,21 +39,23 @@ TEST(TerminateThread, BlockedOwnerLeavesAtOnceAndAbandonsItsMutex) {
 }
 
 TEST(TerminateThread, RunningTargetNoLongerHoldsTheClock) {
-    std::atomic<bool> go{false};
+    ossim::setScheduleSeed(std::nullopt);
+    int spins = 0; // no lock: only the thread holding the baton touches it
     Task spinner{[&]() -> os::Dword {
-        while (!go) {
-            std::this_thread::yield(); // busy without port calls, as a stuck loop would be
+        for (;;) {
+            ++spins;
+            os::sleep(0); // busy without ever blocking: the clock cannot move while it runs
         }
-        os::sleep(1); // its next port call parks it for good
-        return 1;
     }};
     os::Handle thread = startTask(spinner);
+    os::sleep(0);
+    os::sleep(0);
+    ASSERT_EQ(spins, 2); // it runs, turn about with this thread
     EXPECT_EQ(os::terminateThread(thread, 3), 1);
     // Were it still counted as running, this sleep would never end.
     os::sleep(100);
     EXPECT_EQ(ossim::now(), 100u);
-    go = true;
-    os::sleep(50);
+    EXPECT_EQ(spins, 2);
     os::Dword code = 0;
     os::getExitCodeThread(thread, &code);
     EXPECT_EQ(code, 3u);

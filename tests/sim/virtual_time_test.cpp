@@ -52,7 +52,8 @@ TEST(VirtualTime, SleepersWakeInDeadlineOrderAtTheirDeadlines) {
 // One thread runs at a time, and threads woken at one instant run in the order they became
 // ready: the interleaving never depends on the real scheduler, so a run is repeatable.
 TEST(VirtualTime, ThreadsWokenAtOneInstantRunInTheOrderTheyBecameReady) {
-    std::vector<int> order; // no lock: only the thread holding the baton touches it
+    ossim::setScheduleSeed(std::nullopt); // wake order, whatever the environment asks
+    std::vector<int> order;               // no lock: only the thread holding the baton touches it
     auto worker = [&](int who) {
         return [&, who]() -> os::Dword {
             for (int round = 0; round < 3; ++round) {
