@@ -1,0 +1,266 @@
+// Jogbridge.exe end to end under Wine, with the real ncbridge1.dll beside it: a stand-in
+// receiver whose interfaces are pipes of this test, and NcStudio as a real program that reports
+// what its windows receive. One session runs through the tests in order, from the start of the
+// program to its exit command.
+#include "tests/wine/e2e/child_process.h"
+#include "tests/wine/standin/receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+constexpr const char* mainCaption = "MXRP-1.4";
+constexpr UINT wmPendantKey = 1201;
+constexpr WPARAM exitCommand = 32773;
+constexpr const char* runKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// A pendant report with `key` held (0: all keys up).
+std::vector<std::uint8_t> report(std::uint8_t key) {
+    return {4, 0, key, 0, 0, 0};
+}
+
+// "main 0100 78 ..." is WM_KEYDOWN of VK_F9 at NcStudio's main window.
+std::function<bool(const std::string&)> mainGets(UINT message, WPARAM wParam) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "main %04x %lx ", message,
+                  static_cast<unsigned long>(wParam));
+    std::string want = prefix;
+    return [want](const std::string& line) { return line.rfind(want, 0) == 0; };
+}
+
+std::string runValue() {
+    char data[MAX_PATH + 1] = {};
+    DWORD size = sizeof data - 1;
+    DWORD type = 0;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, runKey, "Jogbridge", RRF_RT_ANY, &type, data, &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ) {
+        return "";
+    }
+    return data;
+}
+
+struct CaptionCount {
+    const char* caption;
+    int n;
+};
+
+BOOL CALLBACK countCaptioned(HWND w, LPARAM p) {
+    auto* count = reinterpret_cast<CaptionCount*>(p);
+    char text[64] = {};
+    GetWindowTextA(w, text, sizeof text);
+    count->n += std::string(text) == count->caption;
+    return TRUE;
+}
+
+int windowsCaptioned(const char* caption) {
+    CaptionCount count = {caption, 0};
+    EnumWindows(&countCaptioned, reinterpret_cast<LPARAM>(&count));
+    return count.n;
+}
+
+class JogbridgeUnderWine : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        jogbridgeExe = e2e::programFolder() + "Jogbridge.exe";
+        if (GetFileAttributesA(jogbridgeExe.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return;
+        }
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        featureLog = std::string(temp) + "jogbridge-e2e-features.txt";
+        DeleteFileA(featureLog.c_str());
+        HKEY run = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKey, 0, KEY_SET_VALUE, &run) == ERROR_SUCCESS) {
+            RegDeleteValueA(run, "Jogbridge");
+            RegCloseKey(run);
+        }
+
+        receiver = std::make_unique<standin::Receiver>("pendant");
+        receiver->plug();
+        // The program under test inherits where its receiver is and where feature reports go.
+        SetEnvironmentVariableA(standin::devicesVariable, receiver->devicePaths().c_str());
+        SetEnvironmentVariableA(standin::featureLogVariable, featureLog.c_str());
+        jogbridge = std::make_unique<e2e::ChildProcess>();
+        jogbridge->start(jogbridgeExe, false);
+
+        // NcStudio comes up after the program's window has shown once and hidden itself, so
+        // that NcStudio is in front when the program looks.
+        e2e::eventually(
+            [] {
+                HWND w = FindWindowA(nullptr, mainCaption);
+                return w != nullptr && !IsWindowVisible(w);
+            },
+            20000);
+        ncstudio = std::make_unique<e2e::ChildProcess>();
+        ncstudio->start(e2e::programFolder() + "NcStudio.exe", true);
+        int ready = ncstudio->waitForLine(
+            0, [](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 20000);
+        if (ready >= 0) {
+            ncstudioMain =
+                reinterpret_cast<HWND>(std::stoul(ncstudio->lines()[ready].substr(8), nullptr, 16));
+        }
+    }
+
+    static void TearDownTestSuite() {
+        if (jogbridge) {
+            jogbridge->kill();
+        }
+        if (ncstudio) {
+            ncstudio->closeInput();
+            ncstudio->waitForExit(5000);
+        }
+        jogbridge.reset();
+        ncstudio.reset();
+        receiver.reset();
+        if (!featureLog.empty()) {
+            DeleteFileA(featureLog.c_str());
+        }
+    }
+
+    void SetUp() override {
+        if (!jogbridge) {
+            GTEST_SKIP() << "Jogbridge.exe is not built beside this test";
+        }
+        ASSERT_TRUE(jogbridge->running());
+        ASSERT_NE(ncstudioMain, nullptr) << "NcStudio did not come up";
+    }
+
+    // NcStudio in front, as an operator would have it while using the pendant.
+    static void bringNcStudioForward() {
+        e2e::eventually(
+            [] {
+                if (GetForegroundWindow() != ncstudioMain) {
+                    SetForegroundWindow(ncstudioMain);
+                }
+                return GetForegroundWindow() == ncstudioMain;
+            },
+            5000);
+    }
+
+    // The program sends a display frame once it has bound NcStudio and maps the pendant.
+    static std::vector<standin::FeatureReport> waitForFeatureReports(std::size_t count) {
+        std::vector<standin::FeatureReport> reports;
+        e2e::eventually(
+            [&] {
+                reports = standin::readFeatureLog(featureLog);
+                return reports.size() >= count;
+            },
+            20000);
+        return reports;
+    }
+
+    // Presses and lets go of `key` on the pendant; true when NcStudio's main window received
+    // `message` with `wParam` after that.
+    bool pendantKeyReaches(std::uint8_t key, UINT message, WPARAM wParam) {
+        std::size_t from = ncstudio->lines().size();
+        if (receiver->input.write(report(key)) < 1 || receiver->input.write(report(0)) < 1) {
+            return false;
+        }
+        return ncstudio->waitForLine(from, mainGets(message, wParam), 10000) >= 0;
+    }
+
+    static inline std::string jogbridgeExe;
+    static inline std::string featureLog;
+    static inline std::unique_ptr<standin::Receiver> receiver;
+    static inline std::unique_ptr<e2e::ChildProcess> jogbridge;
+    static inline std::unique_ptr<e2e::ChildProcess> ncstudio;
+    static inline HWND ncstudioMain = nullptr;
+};
+
+TEST_F(JogbridgeUnderWine, StartsHiddenWithItsReceiverOpenAndTheRunValueWritten) {
+    HWND main = FindWindowA(nullptr, mainCaption);
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_TRUE(e2e::eventually([] { return receiver->input.clients() == 1; }, 10000));
+    EXPECT_EQ(receiver->feature.clients(), 1);
+    EXPECT_EQ(lstrcmpiA(runValue().c_str(), jogbridgeExe.c_str()), 0) << runValue();
+}
+
+TEST_F(JogbridgeUnderWine, DisplayFrameComesBackAsAFeatureReport) {
+    bringNcStudioForward();
+    auto reports = waitForFeatureReports(1);
+    ASSERT_FALSE(reports.empty()) << "no display frame: NcStudio was not bound and mapped";
+    const standin::FeatureReport& frame = reports.front();
+    EXPECT_EQ(frame.tag, "pendant-feature");
+    ASSERT_EQ(frame.bytes.size(), 8u);
+    std::time_t now = std::time(nullptr);
+    std::tm utc = *std::gmtime(&now);
+    EXPECT_EQ(frame.bytes[0], 6);
+    EXPECT_EQ(frame.bytes[1], 0xFE);
+    EXPECT_EQ(frame.bytes[2], 0xFD);
+    EXPECT_EQ(frame.bytes[3], utc.tm_mday);
+    // NcStudio starts on the 1 mm step, and no dialog is open.
+    EXPECT_EQ(frame.bytes[4], 4);
+    EXPECT_EQ(frame.bytes[5] | frame.bytes[6] | frame.bytes[7], 0);
+}
+
+TEST_F(JogbridgeUnderWine, PendantReportBecomesNcStudiosKeys) {
+    bringNcStudioForward();
+    ASSERT_FALSE(waitForFeatureReports(1).empty());
+    // Key 2 with NcStudio idle starts the program with F9, a press and a release.
+    std::size_t from = ncstudio->lines().size();
+    ASSERT_EQ(receiver->input.write(report(2)), 1);
+    ASSERT_EQ(receiver->input.write(report(0)), 1);
+    int down = ncstudio->waitForLine(from, mainGets(WM_KEYDOWN, VK_F9), 10000);
+    ASSERT_GE(down, 0);
+    EXPECT_GT(ncstudio->waitForLine(down, mainGets(WM_KEYUP, VK_F9), 5000), down);
+    // Each key event is followed by a display frame.
+    std::size_t frames = standin::readFeatureLog(featureLog).size();
+    EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2));
+    EXPECT_GT(waitForFeatureReports(frames + 1).size(), frames);
+}
+
+TEST_F(JogbridgeUnderWine, PendantKeyMessageActsLikeThePendant) {
+    bringNcStudioForward();
+    HWND main = FindWindowA(nullptr, mainCaption);
+    std::size_t from = ncstudio->lines().size();
+    ASSERT_TRUE(PostMessageA(main, wmPendantKey, WM_KEYDOWN, 25));
+    ASSERT_TRUE(PostMessageA(main, wmPendantKey, WM_KEYUP, 0));
+    int down = ncstudio->waitForLine(from, mainGets(WM_KEYDOWN, VK_F2), 10000);
+    ASSERT_GE(down, 0);
+    EXPECT_GT(ncstudio->waitForLine(down, mainGets(WM_KEYUP, VK_F2), 5000), down);
+}
+
+TEST_F(JogbridgeUnderWine, UnplugAndReplugRecovers) {
+    bringNcStudioForward();
+    receiver->unplug();
+    // While the receiver is away nothing reaches NcStudio, and the program keeps looking.
+    Sleep(1000);
+    ASSERT_TRUE(jogbridge->running());
+    ASSERT_TRUE(receiver->plug());
+    ASSERT_TRUE(e2e::eventually(
+        [] { return receiver->input.clients() == 1 && receiver->feature.clients() == 1; }, 10000))
+        << "the program did not open the receiver again";
+    EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2));
+}
+
+TEST_F(JogbridgeUnderWine, SecondInstanceEndsAtOnce) {
+    e2e::ChildProcess second;
+    ASSERT_TRUE(second.start(jogbridgeExe, false));
+    ASSERT_TRUE(second.waitForExit(15000));
+    EXPECT_EQ(second.exitCode(), 0u);
+    EXPECT_TRUE(jogbridge->running());
+    EXPECT_EQ(windowsCaptioned(mainCaption), 1);
+}
+
+TEST_F(JogbridgeUnderWine, ExitCommandEndsTheProgramAndFreesCtrlF11) {
+    // While the program runs, Ctrl+F11 is its own.
+    EXPECT_FALSE(RegisterHotKey(nullptr, 7, MOD_CONTROL, VK_F11));
+    ASSERT_TRUE(PostMessageA(FindWindowA(nullptr, mainCaption), WM_COMMAND, exitCommand, 0));
+    ASSERT_TRUE(jogbridge->waitForExit(20000));
+    EXPECT_EQ(FindWindowA(nullptr, mainCaption), nullptr);
+    EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL, VK_F11));
+    UnregisterHotKey(nullptr, 7);
+    // The receiver's interfaces are closed.
+    EXPECT_EQ(receiver->input.write(report(0)), 0);
+}
+
+} // namespace
