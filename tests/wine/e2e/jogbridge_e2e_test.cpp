@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <windows.h>
+// After windows.h: the process status calls.
+#include <psapi.h>
 
 namespace {
 
@@ -64,6 +66,101 @@ int windowsCaptioned(const char* caption) {
     CaptionCount count = {caption, 0};
     EnumWindows(&countCaptioned, reinterpret_cast<LPARAM>(&count));
     return count.n;
+}
+
+// What NcStudio's windows received, for failure messages.
+std::string received(e2e::ChildProcess& ncstudio) {
+    std::string out = "NcStudio received:";
+    for (const std::string& line : ncstudio.lines()) {
+        out += "\n  " + line;
+    }
+    return out;
+}
+
+// NcStudio on its own, as the program and the library meet it: found in front by its caption,
+// its version read from its executable, and driven by the library from another process.
+class NcStudioProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ncstudio.start(e2e::programFolder() + "NcStudio.exe", true));
+        int ready = ncstudio.waitForLine(
+            0, [](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 20000);
+        ASSERT_GE(ready, 0) << "NcStudio did not come up";
+        main = reinterpret_cast<HWND>(std::stoul(ncstudio.lines()[ready].substr(8), nullptr, 16));
+    }
+    void TearDown() override {
+        ncstudio.closeInput();
+        EXPECT_TRUE(ncstudio.waitForExit(10000)) << "NcStudio does not end with its input";
+    }
+
+    e2e::ChildProcess ncstudio;
+    HWND main = nullptr;
+};
+
+TEST_F(NcStudioProgram, IsFoundInFrontWithItsVersion) {
+    EXPECT_TRUE(e2e::eventually([this] { return GetForegroundWindow() == main; }, 5000));
+    char caption[101] = {};
+    GetWindowTextA(main, caption, 100);
+    EXPECT_NE(std::string(CharLowerA(caption)).find("ncstudio"), std::string::npos);
+    char className[56] = {};
+    GetClassNameA(main, className, 55);
+    EXPECT_EQ(std::string(className).find("#32770"), std::string::npos);
+
+    DWORD processId = 0;
+    GetWindowThreadProcessId(main, &processId);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    ASSERT_NE(process, nullptr);
+    char path[260] = {};
+    EXPECT_GT(GetModuleFileNameExA(process, nullptr, path, sizeof path), 0u);
+    CloseHandle(process);
+    DWORD size = GetFileVersionInfoSizeA(path, nullptr);
+    ASSERT_GT(size, 0u) << path;
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(HIWORD(fixed->dwProductVersionMS), 8);
+}
+
+TEST_F(NcStudioProgram, TheLibraryDrivesItFromAnotherProcess) {
+    HMODULE library = LoadLibraryA("ncbridge1.dll");
+    ASSERT_NE(library, nullptr);
+    // Through void*, as the program binds exports by name.
+    auto bind = [library](const char* name) {
+        return reinterpret_cast<void*>(GetProcAddress(library, name));
+    };
+    auto setVer = reinterpret_cast<int(WINAPI*)(int)>(bind("SetVer"));
+    auto unHook = reinterpret_cast<int(WINAPI*)()>(bind("UnHook"));
+    auto installhook = reinterpret_cast<int(WINAPI*)(HWND)>(bind("installhook"));
+    auto enableMap = reinterpret_cast<void(WINAPI*)(int)>(bind("EnableMap"));
+    auto keyBoardProc = reinterpret_cast<int(WINAPI*)(unsigned, unsigned)>(bind("KeyBoardProc"));
+    auto getMaStep = reinterpret_cast<int(WINAPI*)()>(bind("GetMaStep"));
+    auto getMaState = reinterpret_cast<int(WINAPI*)()>(bind("GetMaState"));
+    auto setPcState = reinterpret_cast<int(WINAPI*)(HWND, int)>(bind("SetPcState"));
+    ASSERT_TRUE(setVer && unHook && installhook && enableMap && keyBoardProc && getMaStep &&
+                getMaState && setPcState);
+
+    // The program's order on finding version 8 in front, its input attached to NcStudio's.
+    DWORD hostThread = GetWindowThreadProcessId(main, nullptr);
+    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), hostThread, TRUE));
+    setVer(1);
+    EXPECT_EQ(unHook(), 1);
+    EXPECT_EQ(installhook(main), 1);
+    setPcState(main, 0);
+    enableMap(1);
+    // NcStudio's run state, read as the program's poll thread reads it: idle.
+    EXPECT_EQ(getMaState() & 3, 0);
+    std::size_t from = ncstudio.lines().size();
+    keyBoardProc(WM_KEYDOWN, 2);
+    keyBoardProc(WM_KEYUP, 0);
+    int down = ncstudio.waitForLine(from, mainGets(WM_KEYDOWN, VK_F9), 10000);
+    EXPECT_GE(down, 0) << received(ncstudio);
+    EXPECT_GT(ncstudio.waitForLine(down, mainGets(WM_KEYUP, VK_F9), 5000), down);
+    // The 1 mm step NcStudio starts on, read from its jog panel.
+    EXPECT_EQ(getMaStep(), 4);
+    AttachThreadInput(GetCurrentThreadId(), hostThread, FALSE);
+    FreeLibrary(library);
 }
 
 class JogbridgeUnderWine : public testing::Test {
@@ -210,11 +307,11 @@ TEST_F(JogbridgeUnderWine, PendantReportBecomesNcStudiosKeys) {
     ASSERT_EQ(receiver->input.write(report(2)), 1);
     ASSERT_EQ(receiver->input.write(report(0)), 1);
     int down = ncstudio->waitForLine(from, mainGets(WM_KEYDOWN, VK_F9), 10000);
-    ASSERT_GE(down, 0);
+    ASSERT_GE(down, 0) << received(*ncstudio);
     EXPECT_GT(ncstudio->waitForLine(down, mainGets(WM_KEYUP, VK_F9), 5000), down);
     // Each key event is followed by a display frame.
     std::size_t frames = standin::readFeatureLog(featureLog).size();
-    EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2));
+    EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2)) << received(*ncstudio);
     EXPECT_GT(waitForFeatureReports(frames + 1).size(), frames);
 }
 
@@ -225,7 +322,7 @@ TEST_F(JogbridgeUnderWine, PendantKeyMessageActsLikeThePendant) {
     ASSERT_TRUE(PostMessageA(main, wmPendantKey, WM_KEYDOWN, 25));
     ASSERT_TRUE(PostMessageA(main, wmPendantKey, WM_KEYUP, 0));
     int down = ncstudio->waitForLine(from, mainGets(WM_KEYDOWN, VK_F2), 10000);
-    ASSERT_GE(down, 0);
+    ASSERT_GE(down, 0) << received(*ncstudio);
     EXPECT_GT(ncstudio->waitForLine(down, mainGets(WM_KEYUP, VK_F2), 5000), down);
 }
 
@@ -239,7 +336,7 @@ TEST_F(JogbridgeUnderWine, UnplugAndReplugRecovers) {
     ASSERT_TRUE(e2e::eventually(
         [] { return receiver->input.clients() == 1 && receiver->feature.clients() == 1; }, 10000))
         << "the program did not open the receiver again";
-    EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2));
+    EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2)) << received(*ncstudio);
 }
 
 TEST_F(JogbridgeUnderWine, SecondInstanceEndsAtOnce) {
