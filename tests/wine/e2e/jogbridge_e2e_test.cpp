@@ -166,7 +166,11 @@ TEST_F(NcStudioProgram, TheLibraryDrivesItFromAnotherProcess) {
 class JogbridgeUnderWine : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        jogbridgeExe = e2e::programFolder() + "Jogbridge.exe";
+        // Beside the stand-in receiver, where the prefix lets it load the stand-ins.
+        jogbridgeExe = e2e::programFolder() + "..\\standin\\Jogbridge.exe";
+        char full[MAX_PATH];
+        GetFullPathNameA(jogbridgeExe.c_str(), MAX_PATH, full, nullptr);
+        jogbridgeExe = full;
         if (GetFileAttributesA(jogbridgeExe.c_str()) == INVALID_FILE_ATTRIBUTES) {
             return;
         }
@@ -224,7 +228,7 @@ protected:
 
     void SetUp() override {
         if (!jogbridge) {
-            GTEST_SKIP() << "Jogbridge.exe is not built beside this test";
+            GTEST_SKIP() << "Jogbridge.exe is not built";
         }
         ASSERT_TRUE(jogbridge->running());
         ASSERT_NE(ncstudioMain, nullptr) << "NcStudio did not come up";

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Sets the Wine prefix up for the stand-in receiver before the tests that use it: copies Wine's
-# own hid.dll and setupapi.dll beside the stand-ins under the names their forwarders load, and
-# lets the named programs, and no other, load the stand-ins in place of Wine's.
-# Usage: prepare.sh <bin folder> <Wine's 32-bit PE DLL folder> <program.exe>...
+# own hid.dll and setupapi.dll beside the stand-ins under the names their forwarders load, copies
+# the built Jogbridge.exe and ncbridge1.dll there, and lets the named programs load the
+# stand-ins in place of Wine's.
+# Usage: prepare.sh <stand-in folder> <Wine's 32-bit PE DLL folder> <bin folder> <program.exe>...
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-bin=$1 wine_pe=$2
-shift 2
+standin=$1 wine_pe=$2 bin=$3
+shift 3
 
 for dll in hid setupapi; do
-  cp "$wine_pe/$dll.dll" "$bin/${dll}wine.dll"
+  cp "$wine_pe/$dll.dll" "$standin/${dll}wine.dll"
+done
+# The program as built, fresh for every run; absent until it is built.
+rm -f "$standin/Jogbridge.exe" "$standin/ncbridge1.dll"
+for file in Jogbridge.exe ncbridge1.dll; do
+  if [ -f "$bin/$file" ]; then
+    cp "$bin/$file" "$standin/$file"
+  fi
 done
 
-reg="$bin/standin-overrides.reg"
+reg="$standin/overrides.reg"
 {
   echo "REGEDIT4"
   for program in "$@"; do
