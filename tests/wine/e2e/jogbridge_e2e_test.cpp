@@ -289,7 +289,10 @@ TEST_F(JogbridgeUnderWine, DisplayFrameComesBackAsAFeatureReport) {
     bringNcStudioForward();
     auto reports = waitForFeatureReports(1);
     ASSERT_FALSE(reports.empty()) << "no display frame: NcStudio was not bound and mapped";
-    const standin::FeatureReport& frame = reports.front();
+    // The frame as it stands once the first sends have settled.
+    Sleep(500);
+    reports = standin::readFeatureLog(featureLog);
+    const standin::FeatureReport& frame = reports.back();
     EXPECT_EQ(frame.tag, "pendant-feature");
     ASSERT_EQ(frame.bytes.size(), 8u);
     std::time_t now = std::time(nullptr);

@@ -117,6 +117,16 @@ int PipeInterface::clients() {
     return static_cast<int>(clients_.size());
 }
 
+bool eventuallyConnected(PipeInterface& pipe, int count) {
+    for (int i = 0; i < 500; ++i) {
+        if (pipe.clients() >= count) {
+            return true;
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
 Receiver::Receiver(const std::string& tag, std::uint16_t productId)
     : input(Device{0x10CE, productId, 6, 0, tag + "-input"}),
       feature(Device{0x10CE, productId, 0, 8, tag + "-feature"}) {}

@@ -47,6 +47,10 @@ private:
     std::vector<HANDLE> clients_;
 };
 
+// Waits up to 10 s for `count` clients to have the interface open: a client's open is known to
+// the server a moment after the client's CreateFile returns.
+bool eventuallyConnected(PipeInterface& pipe, int count);
+
 // The pendant's receiver: its input interface (6-byte input reports) and its feature interface
 // (8-byte feature reports), vendor 0x10CE, product 0xEB6F unless told otherwise.
 struct Receiver {

@@ -174,10 +174,7 @@ TEST_F(StandinReceiver, InputReportsAreReadOneAtATimeUntilTheUnplug) {
     ASSERT_TRUE(receiver.plug());
     HANDLE h = open(receiver.input.path());
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    // The client is known to the server before the first write.
-    for (int i = 0; i < 100 && receiver.input.clients() == 0; ++i) {
-        Sleep(10);
-    }
+    ASSERT_TRUE(standin::eventuallyConnected(receiver.input, 1));
     ASSERT_EQ(receiver.input.write({4, 0, 2, 0, 0, 0}), 1);
     ASSERT_EQ(receiver.input.write({4, 0, 0, 0, 0, 0}), 1);
     for (std::uint8_t key : {2, 0}) {
