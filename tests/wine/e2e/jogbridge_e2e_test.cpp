@@ -165,11 +165,16 @@ TEST_F(NcStudioProgram, TheLibraryDrivesItFromAnotherProcess) {
 
 class JogbridgeUnderWine : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startSession(true); }
+
+    // The program started beside the receiver (plugged in or not) and any `otherDevices`
+    // listed before it, then NcStudio.
+    static void startSession(bool plugged,
+                             std::vector<std::unique_ptr<standin::Receiver>> otherDevices = {}) {
         // Beside the stand-in receiver, where the prefix lets it load the stand-ins.
-        jogbridgeExe = e2e::programFolder() + "..\\standin\\Jogbridge.exe";
         char full[MAX_PATH];
-        GetFullPathNameA(jogbridgeExe.c_str(), MAX_PATH, full, nullptr);
+        GetFullPathNameA((e2e::programFolder() + "..\\standin\\Jogbridge.exe").c_str(), MAX_PATH,
+                         full, nullptr);
         jogbridgeExe = full;
         if (GetFileAttributesA(jogbridgeExe.c_str()) == INVALID_FILE_ATTRIBUTES) {
             return;
@@ -184,10 +189,19 @@ protected:
             RegCloseKey(run);
         }
 
+        others = std::move(otherDevices);
+        std::string devices;
+        for (auto& other : others) {
+            other->plug();
+            devices += other->devicePaths() + ";";
+        }
         receiver = std::make_unique<standin::Receiver>("pendant");
-        receiver->plug();
+        if (plugged) {
+            receiver->plug();
+        }
+        devices += receiver->devicePaths();
         // The program under test inherits where its receiver is and where feature reports go.
-        SetEnvironmentVariableA(standin::devicesVariable, receiver->devicePaths().c_str());
+        SetEnvironmentVariableA(standin::devicesVariable, devices.c_str());
         SetEnvironmentVariableA(standin::featureLogVariable, featureLog.c_str());
         jogbridge = std::make_unique<e2e::ChildProcess>();
         jogbridge->start(jogbridgeExe, false);
@@ -204,6 +218,7 @@ protected:
         ncstudio->start(e2e::programFolder() + "NcStudio.exe", true);
         int ready = ncstudio->waitForLine(
             0, [](const std::string& l) { return l.rfind("ready ", 0) == 0; }, 20000);
+        ncstudioMain = nullptr;
         if (ready >= 0) {
             ncstudioMain =
                 reinterpret_cast<HWND>(std::stoul(ncstudio->lines()[ready].substr(8), nullptr, 16));
@@ -221,6 +236,7 @@ protected:
         jogbridge.reset();
         ncstudio.reset();
         receiver.reset();
+        others.clear();
         if (!featureLog.empty()) {
             DeleteFileA(featureLog.c_str());
         }
@@ -258,6 +274,8 @@ protected:
         return reports;
     }
 
+    static bool readFeatureLogEmpty() { return standin::readFeatureLog(featureLog).empty(); }
+
     // Presses and lets go of `key` on the pendant; true when NcStudio's main window received
     // `message` with `wParam` after that.
     bool pendantKeyReaches(std::uint8_t key, UINT message, WPARAM wParam) {
@@ -271,6 +289,7 @@ protected:
     static inline std::string jogbridgeExe;
     static inline std::string featureLog;
     static inline std::unique_ptr<standin::Receiver> receiver;
+    static inline std::vector<std::unique_ptr<standin::Receiver>> others;
     static inline std::unique_ptr<e2e::ChildProcess> jogbridge;
     static inline std::unique_ptr<e2e::ChildProcess> ncstudio;
     static inline HWND ncstudioMain = nullptr;
@@ -365,6 +384,45 @@ TEST_F(JogbridgeUnderWine, ExitCommandEndsTheProgramAndFreesCtrlF11) {
     UnregisterHotKey(nullptr, 7);
     // The receiver's interfaces are closed.
     EXPECT_EQ(receiver->input.write(report(0)), 0);
+}
+
+// The program started while its receiver is away, with another device of the same maker listed
+// first: it starts locked, keeps looking, and takes the receiver once it is plugged in.
+class JogbridgeStartedWithoutReceiver : public JogbridgeUnderWine {
+protected:
+    static void SetUpTestSuite() {
+        std::vector<std::unique_ptr<standin::Receiver>> foreign;
+        foreign.push_back(std::make_unique<standin::Receiver>("foreign", 0x1234));
+        startSession(false, std::move(foreign));
+    }
+};
+
+TEST_F(JogbridgeStartedWithoutReceiver, FindsTheReceiverOncePluggedInAndPassesKeys) {
+    bringNcStudioForward();
+    Sleep(1500);
+    EXPECT_TRUE(readFeatureLogEmpty());
+    // The other device is opened, found wrong by its product id, and closed again.
+    standin::Receiver& foreign = *others.front();
+    EXPECT_GT(foreign.input.clients(), 0);
+    EXPECT_EQ(foreign.input.write(report(0)), 0);
+    EXPECT_EQ(foreign.feature.write(report(0)), 0);
+
+    ASSERT_TRUE(receiver->plug());
+    ASSERT_TRUE(e2e::eventually(
+        [] { return receiver->input.clients() == 1 && receiver->feature.clients() == 1; }, 10000))
+        << "the program did not find the receiver";
+    // A receiver found again unlocks the pendant.
+    EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2)) << received(*ncstudio);
+    EXPECT_FALSE(waitForFeatureReports(1).empty());
+}
+
+TEST_F(JogbridgeStartedWithoutReceiver, ExitCommandEndsTheProgramWithTheReceiverAway) {
+    receiver->unplug();
+    Sleep(500);
+    ASSERT_TRUE(PostMessageA(FindWindowA(nullptr, mainCaption), WM_COMMAND, exitCommand, 0));
+    ASSERT_TRUE(jogbridge->waitForExit(20000));
+    EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL, VK_F11));
+    UnregisterHotKey(nullptr, 7);
 }
 
 } // namespace
