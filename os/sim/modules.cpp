@@ -5,7 +5,9 @@
 #include "os/module.h"
 #include "os/sim/event_log.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <map>
 #include <string>
@@ -89,7 +91,16 @@ bool isLoaded(void* handle) {
     return handle != nullptr && loaded().count(handle) != 0;
 }
 
+std::atomic<bool> ending{false};
+
+// Exit handlers run before the loader's finalisers of the libraries still loaded.
+[[maybe_unused]] const bool exitWatched = std::atexit([] { ending = true; }) == 0;
+
 } // namespace
+
+bool processEnding() {
+    return ending;
+}
 
 void unloadAllModules() {
     std::map<void*, Loaded> all;
@@ -99,11 +110,13 @@ void unloadAllModules() {
     }
     // Outside the lock: a library's teardown may call into the platform.
     World::LoaderSection section;
+    const bool wasEnding = ending.exchange(true);
     for (auto& [handle, module] : all) {
         for (int i = 0; i < module.count; ++i) {
             dlclose(handle);
         }
     }
+    ending = wasEnding;
 }
 
 } // namespace ossim
