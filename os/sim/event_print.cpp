@@ -39,6 +39,10 @@ const char* kindName(EventKind kind) {
         return "memory";
     case EventKind::note:
         return "note";
+    case EventKind::hid:
+        return "hid";
+    case EventKind::messageBox:
+        return "msgbox";
     case EventKind::timer:
         return "timer";
     case EventKind::hotkey:
