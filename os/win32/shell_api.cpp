@@ -1,6 +1,4 @@
-// The notification area (shell32), the registry (advapi32) and the executable's path (kernel32):
-// forwards.
-#include "os/module.h"
+// The notification area (shell32) and the registry (advapi32): forwards.
 #include "os/registry.h"
 #include "os/tray.h"
 
@@ -44,10 +42,9 @@ long regOpenKeyExA(Hkey key, const char* subKey, Dword options, Dword access, Hk
 long regCreateKeyExA(Hkey key, const char* subKey, Dword reserved, char* keyClass, Dword options,
                      Dword access, const void* security, Hkey* result, Dword* disposition) {
     DWORD d = 0;
-    long status = RegCreateKeyExA(
-        hkey(key), subKey, reserved, keyClass, options, access,
-        static_cast<LPSECURITY_ATTRIBUTES>(const_cast<void*>(security)),
-        reinterpret_cast<PHKEY>(result), &d);
+    long status = RegCreateKeyExA(hkey(key), subKey, reserved, keyClass, options, access,
+                                  static_cast<LPSECURITY_ATTRIBUTES>(const_cast<void*>(security)),
+                                  reinterpret_cast<PHKEY>(result), &d);
     if (disposition != nullptr) {
         *disposition = d;
     }
@@ -80,10 +77,6 @@ long regDeleteValueA(Hkey key, const char* valueName) {
 
 long regCloseKey(Hkey key) {
     return RegCloseKey(hkey(key));
-}
-
-Dword getModuleFileNameA(Module module, char* fileName, Dword size) {
-    return GetModuleFileNameA(oswin::module(module), fileName, size);
 }
 
 } // namespace os

@@ -1,6 +1,7 @@
 // The library as the program uses it: loaded by file name, every export found by name.
 #include "library_fixture.h"
 
+#include "hostlink/exports.h"
 #include "ncbridge/frame/library_state.h"
 #include "os/kernel.h"
 #include "os/messages.h"
@@ -11,18 +12,11 @@
 namespace ncbridge_test {
 namespace {
 
-using InstallHook = int(OS_WINAPI*)(os::Hwnd);
-using EnableMapFn = void(OS_WINAPI*)(int);
-using IntOfInt = int(OS_WINAPI*)(int);
-using KeyBoardProcFn = int(OS_WINAPI*)(unsigned, unsigned);
-using MouseProcFn = os::LResult(OS_WINAPI*)(int, os::WParam, os::LParam);
-using IntOfVoid = int(OS_WINAPI*)(void);
-using SetPcStateFn = int(OS_WINAPI*)(os::Hwnd, int);
-
-template <typename Fn> Fn exportOf(os::Module module, const char* name) {
-    void* address = os::getProcAddress(module, name);
-    EXPECT_NE(address, nullptr) << name;
-    return reinterpret_cast<Fn>(address);
+// Through the program's binding, which holds the caller's side of every signature.
+template <typename Fn> Fn exportOf(os::Module module, hostlink::Export<Fn> e) {
+    Fn address = hostlink::resolveExport(module, e);
+    EXPECT_NE(address, nullptr) << e.name;
+    return address;
 }
 
 TEST(LoadedLibrary, EveryExportAnswersByName) {
@@ -34,16 +28,16 @@ TEST(LoadedLibrary, EveryExportAnswersByName) {
     os::Handle probe = os::createMutexA(nullptr, 0, "kqxoehbm");
     EXPECT_EQ(os::getLastError(), os::errorAlreadyExists);
 
-    auto installhook = exportOf<InstallHook>(module, "installhook");
-    auto enableMap = exportOf<EnableMapFn>(module, "EnableMap");
-    auto enableEdit = exportOf<IntOfInt>(module, "EnableEdit");
-    auto keyBoardProc = exportOf<KeyBoardProcFn>(module, "KeyBoardProc");
-    auto mouseProc = exportOf<MouseProcFn>(module, "MouseProc");
-    auto unHook = exportOf<IntOfVoid>(module, "UnHook");
-    auto setVer = exportOf<IntOfInt>(module, "SetVer");
-    auto getMaState = exportOf<IntOfVoid>(module, "GetMaState");
-    auto getMaStep = exportOf<IntOfVoid>(module, "GetMaStep");
-    auto setPcState = exportOf<SetPcStateFn>(module, "SetPcState");
+    auto installhook = exportOf(module, hostlink::installhookExport);
+    auto enableMap = exportOf(module, hostlink::enableMapExport);
+    auto enableEdit = exportOf(module, hostlink::enableEditExport);
+    auto keyBoardProc = exportOf(module, hostlink::keyBoardProcExport);
+    auto mouseProc = exportOf(module, hostlink::mouseProcExport);
+    auto unHook = exportOf(module, hostlink::unHookExport);
+    auto setVer = exportOf(module, hostlink::setVerExport);
+    auto getMaState = exportOf(module, hostlink::getMaStateExport);
+    auto getMaStep = exportOf(module, hostlink::getMaStepExport);
+    auto setPcState = exportOf(module, hostlink::setPcStateExport);
     ASSERT_FALSE(HasFailure());
 
     // Unbound: stored values, no window touched.
