@@ -1,5 +1,5 @@
-// The registry (advapi32 shape). Results are error codes: errorSuccess (0), errorFileNotFound,
-// errorAccessDenied.
+// The registry (advapi32 shape). Results are error codes (LONG): regSuccess (0), and the
+// failures below.
 #pragma once
 
 #include "os/types.h"
@@ -29,15 +29,19 @@ constexpr Dword regNone = 0;
 constexpr Dword regSz = 1;
 constexpr Dword regDword = 4;
 
-constexpr long errorFileNotFound = 2;
-constexpr long errorMoreData = 234;
+constexpr long regSuccess = 0;
+constexpr long regFileNotFound = 2;
+constexpr long regAccessDenied = 5;
+constexpr long regInvalidHandle = 6;
+constexpr long regInvalidParameter = 87;
+constexpr long regMoreData = 234;
 
 long regOpenKeyExA(Hkey key, const char* subKey, Dword options, Dword access, Hkey* result);
 long regCreateKeyExA(Hkey key, const char* subKey, Dword reserved, char* keyClass, Dword options,
                      Dword access, const void* security, Hkey* result, Dword* disposition);
 long regSetValueExA(Hkey key, const char* valueName, Dword reserved, Dword type,
                     const unsigned char* data, Dword size);
-// size: in, the buffer's size; out, the value's size. A short buffer gives errorMoreData.
+// size: in, the buffer's size; out, the value's size. A short buffer gives regMoreData.
 long regQueryValueExA(Hkey key, const char* valueName, Dword* reserved, Dword* type,
                       unsigned char* data, Dword* size);
 long regDeleteValueA(Hkey key, const char* valueName);

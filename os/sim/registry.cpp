@@ -115,26 +115,26 @@ long openOrCreate(const char* call, os::Hkey root, const char* subKey, os::Dword
                   os::Hkey* result, bool create) {
     World::Lock lock(World::get().mutex);
     if (result == nullptr) {
-        return os::errorInvalidParameter;
+        return os::regInvalidParameter;
     }
     *result = nullptr;
     std::string base = pathOf(root);
     if (base.empty()) {
-        return os::errorInvalidHandle;
+        return os::regInvalidHandle;
     }
     std::string path = join(base, subKey);
     if (refused(path, access) || takeFault(call)) {
         logRegistry(lock, std::string(call) + " " + path + " refused");
-        return os::errorAccessDenied;
+        return os::regAccessDenied;
     }
     if (registry().keys.count(folded(path)) == 0) {
         if (!create) {
-            return os::errorFileNotFound;
+            return os::regFileNotFound;
         }
         addKey(path);
     }
     *result = openHandle(path, access);
-    return os::errorSuccess;
+    return os::regSuccess;
 }
 
 } // namespace
@@ -175,7 +175,7 @@ long regOpenKeyExA(Hkey key, const char* subKey, Dword, Dword access, Hkey* resu
 long regCreateKeyExA(Hkey key, const char* subKey, Dword, char*, Dword, Dword access, const void*,
                      Hkey* result, Dword* disposition) {
     long status = ossim::openOrCreate("regCreateKeyExA", key, subKey, access, result, true);
-    if (disposition != nullptr && status == errorSuccess) {
+    if (disposition != nullptr && status == regSuccess) {
         *disposition = 1; // REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY: not told apart here
     }
     return status;
@@ -186,23 +186,23 @@ long regSetValueExA(Hkey key, const char* valueName, Dword, Dword type, const un
     World::Lock lock(World::get().mutex);
     ossim::OpenKey* open = ossim::openKey(key);
     if (open == nullptr) {
-        return errorInvalidHandle;
+        return regInvalidHandle;
     }
     std::string name = valueName == nullptr ? "" : valueName;
     ossim::Key& stored = ossim::registry().keys[open->path];
     if ((open->access & keySetValue) == 0 || ossim::takeFault("regSetValueExA")) {
         ossim::logRegistry(lock, "set " + stored.path + " \"" + name + "\" failed");
-        return errorAccessDenied;
+        return regAccessDenied;
     }
     if (data == nullptr && size != 0) {
-        return errorInvalidParameter;
+        return regInvalidParameter;
     }
     ossim::RegistryValue value;
     value.type = type;
     value.data = size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(data), size);
     ossim::logRegistry(lock, "set " + stored.path + " \"" + name + "\" " + ossim::shownData(value));
     stored.values[ossim::folded(name)] = {name, value};
-    return errorSuccess;
+    return regSuccess;
 }
 
 long regQueryValueExA(Hkey key, const char* valueName, Dword*, Dword* type, unsigned char* data,
@@ -210,58 +210,58 @@ long regQueryValueExA(Hkey key, const char* valueName, Dword*, Dword* type, unsi
     World::Lock lock(World::get().mutex);
     ossim::OpenKey* open = ossim::openKey(key);
     if (open == nullptr) {
-        return errorInvalidHandle;
+        return regInvalidHandle;
     }
     if ((open->access & keyQueryValue) == 0) {
-        return errorAccessDenied;
+        return regAccessDenied;
     }
     auto& values = ossim::registry().keys[open->path].values;
     auto it = values.find(ossim::folded(valueName == nullptr ? "" : valueName));
     if (it == values.end()) {
-        return errorFileNotFound;
+        return regFileNotFound;
     }
     const ossim::RegistryValue& value = it->second.second;
     if (type != nullptr) {
         *type = value.type;
     }
     if (size == nullptr) {
-        return data == nullptr ? errorSuccess : errorInvalidParameter;
+        return data == nullptr ? regSuccess : regInvalidParameter;
     }
     Dword have = *size;
     *size = static_cast<Dword>(value.data.size());
     if (data == nullptr) {
-        return errorSuccess;
+        return regSuccess;
     }
     if (have < value.data.size()) {
-        return errorMoreData;
+        return regMoreData;
     }
     value.data.copy(reinterpret_cast<char*>(data), value.data.size());
-    return errorSuccess;
+    return regSuccess;
 }
 
 long regDeleteValueA(Hkey key, const char* valueName) {
     World::Lock lock(World::get().mutex);
     ossim::OpenKey* open = ossim::openKey(key);
     if (open == nullptr) {
-        return errorInvalidHandle;
+        return regInvalidHandle;
     }
     if ((open->access & keySetValue) == 0) {
-        return errorAccessDenied;
+        return regAccessDenied;
     }
     ossim::Key& stored = ossim::registry().keys[open->path];
     std::string name = valueName == nullptr ? "" : valueName;
     if (stored.values.erase(ossim::folded(name)) == 0) {
-        return errorFileNotFound;
+        return regFileNotFound;
     }
     ossim::logRegistry(lock, "delete " + stored.path + " \"" + name + "\"");
-    return errorSuccess;
+    return regSuccess;
 }
 
 long regCloseKey(Hkey key) {
     World::Lock lock(World::get().mutex);
     return ossim::registry().open.erase(reinterpret_cast<std::uintptr_t>(key)) != 0
-               ? errorSuccess
-               : errorInvalidHandle;
+               ? regSuccess
+               : regInvalidHandle;
 }
 
 } // namespace os

@@ -78,22 +78,22 @@ std::string query(os::Hkey key, const char* name, os::Dword* type, long* status)
     unsigned char data[300] = {};
     os::Dword size = sizeof data;
     *status = os::regQueryValueExA(key, name, nullptr, type, data, &size);
-    return *status == os::errorSuccess ? std::string(reinterpret_cast<char*>(data), size) : "";
+    return *status == os::regSuccess ? std::string(reinterpret_cast<char*>(data), size) : "";
 }
 
 TEST_F(ShellContract, RegistryValueRoundTrip) {
     os::Hkey key = nullptr;
     ASSERT_EQ(os::regCreateKeyExA(os::hkeyCurrentUser(), testKey, 0, nullptr, 0,
                                   os::keyRead | os::keyWrite, nullptr, &key, nullptr),
-              os::errorSuccess);
+              os::regSuccess);
     const char path[] = "C:\\Program Files\\Jogbridge\\Jogbridge.exe";
     ASSERT_EQ(os::regSetValueExA(key, "Jogbridge", 0, os::regSz,
                                  reinterpret_cast<const unsigned char*>(path), sizeof path),
-              os::errorSuccess);
+              os::regSuccess);
     os::Dword type = 0;
     long status = 0;
     std::string stored = query(key, "Jogbridge", &type, &status);
-    EXPECT_EQ(status, os::errorSuccess);
+    EXPECT_EQ(status, os::regSuccess);
     EXPECT_EQ(type, os::regSz);
     EXPECT_EQ(stored, std::string(path, sizeof path)); // with its terminating zero
 
@@ -101,38 +101,38 @@ TEST_F(ShellContract, RegistryValueRoundTrip) {
     const char other[] = "D:\\J.exe";
     ASSERT_EQ(os::regSetValueExA(key, "JOGBRIDGE", 0, os::regSz,
                                  reinterpret_cast<const unsigned char*>(other), sizeof other),
-              os::errorSuccess);
+              os::regSuccess);
     EXPECT_EQ(query(key, "jogbridge", &type, &status), std::string(other, sizeof other));
 
     // A buffer too short is told the size it needs.
     unsigned char small[4];
     os::Dword size = sizeof small;
     EXPECT_EQ(os::regQueryValueExA(key, "Jogbridge", nullptr, nullptr, small, &size),
-              os::errorMoreData);
+              os::regMoreData);
     EXPECT_EQ(size, sizeof other);
 
-    EXPECT_EQ(os::regDeleteValueA(key, "Jogbridge"), os::errorSuccess);
+    EXPECT_EQ(os::regDeleteValueA(key, "Jogbridge"), os::regSuccess);
     query(key, "Jogbridge", &type, &status);
-    EXPECT_EQ(status, os::errorFileNotFound);
-    EXPECT_EQ(os::regDeleteValueA(key, "Jogbridge"), os::errorFileNotFound);
-    EXPECT_EQ(os::regCloseKey(key), os::errorSuccess);
+    EXPECT_EQ(status, os::regFileNotFound);
+    EXPECT_EQ(os::regDeleteValueA(key, "Jogbridge"), os::regFileNotFound);
+    EXPECT_EQ(os::regCloseKey(key), os::regSuccess);
 }
 
 TEST_F(ShellContract, RegistryKeyOpenedForReadingRefusesWrites) {
     os::Hkey key = nullptr;
     ASSERT_EQ(os::regCreateKeyExA(os::hkeyCurrentUser(), testKey, 0, nullptr, 0, os::keyWrite,
                                   nullptr, &key, nullptr),
-              os::errorSuccess);
+              os::regSuccess);
     os::regCloseKey(key);
     ASSERT_EQ(os::regOpenKeyExA(os::hkeyCurrentUser(), testKey, 0, os::keyRead, &key),
-              os::errorSuccess);
+              os::regSuccess);
     const unsigned char one[] = "1";
-    EXPECT_EQ(os::regSetValueExA(key, "x", 0, os::regSz, one, sizeof one), os::errorAccessDenied);
+    EXPECT_EQ(os::regSetValueExA(key, "x", 0, os::regSz, one, sizeof one), os::regAccessDenied);
     os::regCloseKey(key);
 
     EXPECT_EQ(os::regOpenKeyExA(os::hkeyCurrentUser(), "Software\\JogbridgeContract\\Missing", 0,
                                 os::keyRead, &key),
-              os::errorFileNotFound);
+              os::regFileNotFound);
 }
 
 } // namespace

@@ -202,22 +202,22 @@ TEST_F(SimShell, RegistryRefusalsAndFailedWrites) {
 
     ossim::denyRegistryAccess(run, os::keySetValue);
     EXPECT_EQ(os::regOpenKeyExA(os::hkeyLocalMachine(), sub, 0, os::keyWrite, &key),
-              os::errorAccessDenied);
+              os::regAccessDenied);
     EXPECT_EQ(key, nullptr);
     EXPECT_EQ(os::regOpenKeyExA(os::hkeyLocalMachine(), sub, 0, os::keyRead, &key),
-              os::errorSuccess); // reading stays allowed
+              os::regSuccess); // reading stays allowed
     os::regCloseKey(key);
     ossim::denyRegistryAccess(run, 0);
 
     ASSERT_EQ(os::regOpenKeyExA(os::hkeyLocalMachine(), sub, 0, os::keyWrite, &key),
-              os::errorSuccess);
+              os::regSuccess);
     ossim::failCalls("regSetValueExA", 1);
     EXPECT_EQ(os::regSetValueExA(key, "Jogbridge", 0, os::regSz, data, sizeof data),
-              os::errorAccessDenied);
+              os::regAccessDenied);
     EXPECT_FALSE(ossim::registryValue(run, "Jogbridge"));
     EXPECT_EQ(os::regSetValueExA(key, "Jogbridge", 0, os::regSz, data, sizeof data),
-              os::errorSuccess);
-    EXPECT_EQ(os::regCloseKey(key), os::errorSuccess);
+              os::regSuccess);
+    EXPECT_EQ(os::regCloseKey(key), os::regSuccess);
     EXPECT_EQ(ossim::openRegistryKeys(), 0u);
     auto value = ossim::registryValue(run, "jogbridge");
     ASSERT_TRUE(value);
