@@ -46,7 +46,6 @@ protected:
     ossim::HidDevice receiver = 0;
     bool running = false;
 
-private:
     contract::Task task_{[] { return static_cast<os::Dword>(app::RunDriverApp()); }};
     os::Handle thread_ = nullptr;
 };
