@@ -72,11 +72,9 @@ void AppTest::PlugReceiver() {
 void AppTest::StartApp() {
     thread_ = contract::startTask(task_);
     running = true;
-    os::sleep(0);
-    // Start-up takes no virtual time; the loop then waits for the next message.
-    while (app::MainWindow() == nullptr) {
-        os::sleep(0);
-    }
+    // Start-up takes no virtual time: once the clock moves, every thread of the program waits
+    // (the main dialog shown and hidden, the poll thread in its first pause).
+    os::sleep(1);
 }
 
 void AppTest::RunUntil(std::uint64_t at) {

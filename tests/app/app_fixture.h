@@ -35,8 +35,7 @@ protected:
 
     // Plugs the pendant's receiver into the bus.
     void PlugReceiver();
-    // Starts the program on its own thread; it has started up when this returns (virtual time
-    // does not move).
+    // Starts the program on its own thread; it has started up when this returns, 1 ms later.
     void StartApp();
     // Lets virtual time run to `at` ms.
     void RunUntil(std::uint64_t at);

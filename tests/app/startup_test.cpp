@@ -29,7 +29,7 @@ class StartUp : public apptest::AppTest {};
 TEST_F(StartUp, StartsInOrderStaysHiddenAndShutsDownInOrder) {
     PlugReceiver();
     StartApp();
-    RunUntil(1000);
+    RunUntil(1055);
     std::size_t exitMark = ossim::eventCount();
     ExitApp();
 
@@ -54,16 +54,17 @@ TEST_F(StartUp, StartsInOrderStaysHiddenAndShutsDownInOrder) {
                   "0 show " + main + " hidden",
               }));
     // The exit command: the link and the poll thread stop (the poll thread ends after its
-    // 100 ms idle pause), then the window goes with the timer, tray icon, hotkey and library.
+    // 100 ms idle pause, at 1100, seen by the next 10 ms look), then the window goes with the
+    // timer, tray icon, hotkey and library.
     EXPECT_EQ(logOf(lifecycle, exitMark), (Lines{
-                                              "1000 hid read failed 10CE:EB6F/0 error 995",
-                                              "1000 hid close 10CE:EB6F/1",
-                                              "1000 hid close 10CE:EB6F/0",
-                                              "1110 timer " + main + " kill #16",
-                                              "1110 tray delete #128",
-                                              "1110 hotkey " + main + " unregister #1001",
-                                              "1110 module free ncbridge1.dll",
-                                              "1110 destroy " + main,
+                                              "1055 hid read failed 10CE:EB6F/0 error 995",
+                                              "1055 hid close 10CE:EB6F/1",
+                                              "1055 hid close 10CE:EB6F/0",
+                                              "1105 timer " + main + " kill #16",
+                                              "1105 tray delete #128",
+                                              "1105 hotkey " + main + " unregister #1001",
+                                              "1105 module free ncbridge1.dll",
+                                              "1105 destroy " + main,
                                           }));
     EXPECT_TRUE(ossim::trayIcons().empty());
     EXPECT_EQ(ossim::hotKeyOwner(os::modControl, os::vkF11), nullptr);
@@ -77,16 +78,15 @@ TEST_F(StartUp, WithoutReceiverStartsLockedAndExitsTheSameWay) {
     StartApp();
     EXPECT_EQ(hostlink::pendantEnabled, 0);
     EXPECT_EQ(pendant::linkOk, 0);
-    RunUntil(1000);
+    RunUntil(1055);
     std::size_t exitMark = ossim::eventCount();
     ExitApp();
-    // The poll thread's idle pause ends at 1000; the stop's next 10 ms look finds it ended.
     EXPECT_EQ(logOf(lifecycle, exitMark), (Lines{
-                                              "1010 timer " + main + " kill #16",
-                                              "1010 tray delete #128",
-                                              "1010 hotkey " + main + " unregister #1001",
-                                              "1010 module free ncbridge1.dll",
-                                              "1010 destroy " + main,
+                                              "1105 timer " + main + " kill #16",
+                                              "1105 tray delete #128",
+                                              "1105 hotkey " + main + " unregister #1001",
+                                              "1105 module free ncbridge1.dll",
+                                              "1105 destroy " + main,
                                           }));
     EXPECT_TRUE(ossim::messageBoxes().empty());
 }
