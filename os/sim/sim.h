@@ -65,3 +65,17 @@ void setWatchdogLimit(std::uint64_t milliseconds);
 std::string windowLabel(os::Hwnd window);
 
 } // namespace ossim
+
+namespace ossim {
+
+// Version resources of executables, by path (ASCII case ignored): a file has none until a test
+// gives it one. The product version's major number is the high word of productVersionMS.
+void setFileProductVersion(const std::string& path, os::Dword productVersionMS,
+                           os::Dword productVersionLS = 0);
+void removeFileVersion(const std::string& path);
+
+// Takes a module file away (loadLibraryA of that file name fails, as for a library not
+// installed) or puts it back. Modules already loaded stay loaded.
+void hideModuleFile(const std::string& fileName, bool hide);
+
+} // namespace ossim
