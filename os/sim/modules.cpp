@@ -7,7 +7,9 @@
 #include "os/sim/processes.h"
 #include "os/sim/sim.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
@@ -134,7 +136,16 @@ bool isLoaded(void* handle) {
     return handle != nullptr && loaded().count(handle) != 0;
 }
 
+std::atomic<bool> ending{false};
+
+// Exit handlers run before the loader's finalisers of the libraries still loaded.
+[[maybe_unused]] const bool exitWatched = std::atexit([] { ending = true; }) == 0;
+
 } // namespace
+
+bool processEnding() {
+    return ending;
+}
 
 void hideModuleFile(const std::string& fileName, bool hide) {
     World::Lock lock(World::get().mutex);
@@ -162,11 +173,13 @@ void unloadAllModules() {
     }
     // Outside the lock: a library's teardown may call into the platform.
     World::LoaderSection section;
+    const bool wasEnding = ending.exchange(true);
     for (auto& [handle, module] : all) {
         for (int i = 0; i < module.count; ++i) {
             dlclose(handle);
         }
     }
+    ending = wasEnding;
 }
 
 } // namespace ossim

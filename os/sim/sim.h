@@ -36,7 +36,8 @@ bool pokeProcessMemory(os::ProcessId process, std::uint32_t address, const void*
 
 // Forced failures: the next `count` calls of the named port function fail (count < 0: every
 // call until cleared). Names are the port's: "getKeyboardState", "openProcess",
-// "virtualAllocEx", "writeProcessMemory", "readProcessMemory", "createMutexA".
+// "virtualAllocEx", "writeProcessMemory", "readProcessMemory", "createMutexA", "createThread"
+// (and the HID bus's, os/sim/hid_bus.h).
 void failCalls(const std::string& function, int count);
 void clearFaults();
 // Consumes one forced failure of `function` if one is set; used by the port functions.

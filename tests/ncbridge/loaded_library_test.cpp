@@ -6,6 +6,8 @@
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/module.h"
+#include "os/sim/modules.h"
+#include "os/window.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,38 @@ TEST(LoadedLibrary, EveryExportAnswersByName) {
     os::Handle again = os::createMutexA(nullptr, 0, "kqxoehbm");
     EXPECT_NE(os::getLastError(), os::errorAlreadyExists);
     os::closeHandle(again);
+}
+
+// A continuous jog held through the loaded library when it goes: freed by the program, the library
+// lets the button up; at the end of the process (a reset unloads every module) it posts nothing.
+TEST(LoadedLibrary, HeldJogIsLetGoOnFreeButNotAtProcessEnd) {
+    for (bool processEnd : {false, true}) {
+        SCOPED_TRACE(processEnd ? "process end" : "freeLibrary");
+        os::Module module = os::loadLibraryA("ncbridge1.dll");
+        ASSERT_NE(module, nullptr);
+        const HostTree tree = buildHostTree();
+        os::Hwnd jog[6] = {};
+        addJogButtons(tree.jogPanel, jog);
+        addRadio(tree.jogPanel, "连续(&J)", true);
+        exportOf<InstallHook>(module, "installhook")(tree.main);
+        exportOf<EnableMapFn>(module, "EnableMap")(1);
+        EXPECT_EQ(exportOf<IntOfVoid>(module, "GetMaStep")(), 7);
+        const std::size_t pressed = ossim::eventCount();
+        EXPECT_EQ(exportOf<KeyBoardProcFn>(module, "KeyBoardProc")(256, 37), 0);
+        ASSERT_EQ(postedSince(pressed).back().message, os::wmLButtonDown) << logSince(pressed);
+
+        const std::size_t before = ossim::eventCount();
+        if (processEnd) {
+            ossim::unloadAllModules();
+        } else {
+            EXPECT_EQ(os::freeLibrary(module), 1);
+        }
+        const std::vector<Posted> released = {{jog[1], os::wmLButtonUp, os::mkLButton, 0},
+                                              {jog[0], os::wmLButtonUp, os::mkLButton, 0}};
+        EXPECT_EQ(postedSince(before), processEnd ? std::vector<Posted>{} : released)
+            << logSince(before);
+        os::destroyWindow(tree.main);
+    }
 }
 
 } // namespace
