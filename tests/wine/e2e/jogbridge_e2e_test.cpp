@@ -62,6 +62,14 @@ BOOL CALLBACK countCaptioned(HWND w, LPARAM p) {
     return TRUE;
 }
 
+void deleteRunValue() {
+    HKEY run = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKey, 0, KEY_SET_VALUE, &run) == ERROR_SUCCESS) {
+        RegDeleteValueA(run, "Jogbridge");
+        RegCloseKey(run);
+    }
+}
+
 int windowsCaptioned(const char* caption) {
     CaptionCount count = {caption, 0};
     EnumWindows(&countCaptioned, reinterpret_cast<LPARAM>(&count));
@@ -183,10 +191,12 @@ protected:
         GetTempPathA(MAX_PATH, temp);
         featureLog = std::string(temp) + "jogbridge-e2e-features.txt";
         DeleteFileA(featureLog.c_str());
-        HKEY run = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, runKey, 0, KEY_SET_VALUE, &run) == ERROR_SUCCESS) {
-            RegDeleteValueA(run, "Jogbridge");
-            RegCloseKey(run);
+        deleteRunValue();
+        // A program left running by an earlier session would make ours the second instance.
+        HWND stray = FindWindowA(nullptr, mainCaption);
+        if (stray != nullptr) {
+            PostMessageA(stray, WM_COMMAND, exitCommand, 0);
+            e2e::eventually([] { return FindWindowA(nullptr, mainCaption) == nullptr; }, 10000);
         }
 
         others = std::move(otherDevices);
@@ -237,6 +247,9 @@ protected:
         ncstudio.reset();
         receiver.reset();
         others.clear();
+        // Wine starts what the Run key names whenever its server comes up: the value written
+        // here must not start the program in later sessions of the prefix.
+        deleteRunValue();
         if (!featureLog.empty()) {
             DeleteFileA(featureLog.c_str());
         }
@@ -411,9 +424,10 @@ TEST_F(JogbridgeStartedWithoutReceiver, FindsTheReceiverOncePluggedInAndPassesKe
     ASSERT_TRUE(e2e::eventually(
         [] { return receiver->input.clients() == 1 && receiver->feature.clients() == 1; }, 10000))
         << "the program did not find the receiver";
-    // A receiver found again unlocks the pendant.
+    // With the receiver there, NcStudio in front is bound and the display frame goes out;
+    // keys pass from then on, as a receiver found again unlocks the pendant.
+    ASSERT_FALSE(waitForFeatureReports(1).empty());
     EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2)) << received(*ncstudio);
-    EXPECT_FALSE(waitForFeatureReports(1).empty());
 }
 
 TEST_F(JogbridgeStartedWithoutReceiver, ExitCommandEndsTheProgramWithTheReceiverAway) {

@@ -23,6 +23,11 @@ done
 reg="$standin/overrides.reg"
 {
   echo "REGEDIT4"
+  # No Jogbridge.exe left registered by a run that did not finish: Wine starts whatever the Run
+  # key names each time its server comes up, and that one would hold Ctrl+F11 and the mutex.
+  echo
+  echo "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]"
+  echo '"Jogbridge"=-'
   for program in "$@"; do
     echo
     echo "[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\$program\\DllOverrides]"
