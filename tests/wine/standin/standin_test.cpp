@@ -4,6 +4,9 @@
 // everything else.
 #include "tests/wine/standin/receiver.h"
 
+#include "os/hid.h"
+#include "os/kernel.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -240,6 +243,75 @@ TEST_F(StandinReceiver, EverythingElseIsWinesOwn) {
     CloseHandle(folder);
     EXPECT_NE(GetModuleHandleA("hidwine.dll"), nullptr);
     EXPECT_NE(GetModuleHandleA("setupapiwine.dll"), nullptr);
+}
+
+TEST_F(StandinReceiver, ThePortFindsOpensAndReadsTheReceiver) {
+    // The calls the pendant link makes, through the platform port's Win32 forwards.
+    standin::Receiver receiver("port");
+    standin::Receiver other("port-other", 0x1234);
+    ASSERT_TRUE(receiver.plug());
+    ASSERT_TRUE(other.plug());
+    list(other.devicePaths() + ";" + receiver.devicePaths());
+
+    os::Guid hid;
+    os::hidDGetHidGuid(&hid);
+    os::DevInfo set = os::setupDiGetClassDevsA(&hid, nullptr, nullptr,
+                                               os::digcfPresent | os::digcfDeviceInterface);
+    ASSERT_NE(set, nullptr);
+    alignas(os::DeviceInterfaceDetailDataA) char buffer[1024];
+    auto* detail = reinterpret_cast<os::DeviceInterfaceDetailDataA*>(buffer);
+    struct Found {
+        std::uint16_t productId;
+        std::uint16_t inputLength;
+        std::uint16_t featureLength;
+    };
+    std::vector<Found> found;
+    os::Handle input = os::invalidHandle();
+    for (os::Dword index = 0; index < 25; ++index) {
+        os::DeviceInterfaceData data = {};
+        data.cbSize = sizeof data;
+        if (!os::setupDiEnumDeviceInterfaces(set, nullptr, &hid, index, &data)) {
+            break;
+        }
+        detail->cbSize = os::deviceInterfaceDetailSize();
+        ASSERT_TRUE(os::setupDiGetDeviceInterfaceDetailA(set, &data, detail, sizeof buffer, nullptr,
+                                                         nullptr));
+        os::Handle h = os::createFileA(detail->devicePath, os::genericRead,
+                                       os::fileShareRead | os::fileShareWrite, nullptr,
+                                       os::openExisting, 0, nullptr);
+        ASSERT_NE(h, os::invalidHandle());
+        os::HiddAttributes attributes = {};
+        attributes.size = sizeof attributes;
+        ASSERT_TRUE(os::hidDGetAttributes(h, &attributes));
+        EXPECT_EQ(attributes.vendorId, 0x10CE);
+        os::PreparsedData preparsed = nullptr;
+        ASSERT_TRUE(os::hidDGetPreparsedData(h, &preparsed));
+        os::HidpCaps caps = {};
+        EXPECT_EQ(os::hidPGetCaps(preparsed, &caps), os::hidpStatusSuccess);
+        os::hidDFreePreparsedData(preparsed);
+        found.push_back(
+            {attributes.productId, caps.inputReportByteLength, caps.featureReportByteLength});
+        if (attributes.productId == 0xEB6F && caps.inputReportByteLength == 6) {
+            input = h;
+        } else {
+            os::closeHandle(h);
+        }
+    }
+    EXPECT_TRUE(os::setupDiDestroyDeviceInfoList(set));
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].productId, 0x1234);
+    EXPECT_EQ(found[2].productId, 0xEB6F);
+    EXPECT_EQ(found[2].inputLength, 6);
+    EXPECT_EQ(found[3].featureLength, 8);
+
+    ASSERT_NE(input, os::invalidHandle());
+    ASSERT_TRUE(standin::eventuallyConnected(receiver.input, 1));
+    ASSERT_EQ(receiver.input.write({4, 0, 0, 0, 0x2A, 0}), 1);
+    std::uint8_t report[6] = {4, 0, 0, 0, 0, 0};
+    os::Dword read = 0;
+    ASSERT_TRUE(os::readFile(input, report, sizeof report, &read, nullptr));
+    EXPECT_EQ(report[4], 0x2A);
+    os::closeHandle(input);
 }
 
 } // namespace
