@@ -3,6 +3,8 @@
 // pulled out and plugged in again during a held jog.
 #include "tests/program/program_fixture.h"
 
+#include "sim/host_tree.h"
+
 namespace programtest {
 namespace {
 
@@ -55,6 +57,22 @@ TEST_F(ProgramTest, NcStudioInFrontIsBoundAndKeysBecomeItsMessages) {
     const Lines seen = traffic(0);
     EXPECT_EQ(Lines(seen.begin() + std::min<std::size_t>(2, seen.size()), seen.end()),
               printed(expected));
+}
+
+// A key posted to the main window (WM_PENDANT_KEY) is forwarded on the user-interface thread
+// while the reader thread is attached to NcStudio's: key 3 from idle is Shift+F9, and NcStudio
+// must see Shift down on its own thread, so this thread too is attached for its call.
+TEST_F(ProgramTest, PostedKeyCarriesItsModifierWhileTheReaderIsAttached) {
+    startHost(2, version85);
+    startProgram();
+    key(1500, 0); // the reader forwards (and attaches) first
+    statusChecks(5);
+    ASSERT_EQ(simhost::counters().starts, 0);
+    hostlink::ForwardKeyEvent(256, 3);
+    hostlink::ForwardKeyEvent(257, 0);
+    os::sleep(100);
+    EXPECT_EQ(simhost::counters().starts, 1);
+    EXPECT_EQ(simhost::counters().shiftStarts, 1);
 }
 
 // A Yes/No box of NcStudio in front sets display bit 7 (seen by the check at 2.0 s); confirmed
