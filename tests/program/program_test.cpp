@@ -59,6 +59,34 @@ TEST_F(ProgramTest, NcStudioInFrontIsBoundAndKeysBecomeItsMessages) {
               printed(expected));
 }
 
+// No host is bound while the receiver is absent, even with NcStudio in front; plugged in, the
+// next status check opens it and the one after binds NcStudio.
+TEST_F(ProgramTest, NoBindingWhileTheReceiverIsAbsent) {
+    ossim::unplugHidDevice(receiver);
+    startHost(2, version85);
+    startProgram();
+    EXPECT_EQ(pendant::link().connected.load(), 0);
+    statusChecks(3);
+    EXPECT_EQ(hostlink::hostWindow.load(), nullptr);
+    EXPECT_EQ(hostlink::hostThreadId.load(), 0u);
+    const std::size_t mark = ossim::eventCount();
+    ossim::plugHidDevice(receiver);
+    statusChecks(1);
+    EXPECT_EQ(hostlink::hostWindow.load(), w.main);
+    EXPECT_EQ(
+        traffic(mark),
+        printed(Lines{
+            "1.200 s  hid    plugged 10CE:EB6F",
+            "1.600 s  hid    open 10CE:EB6F/0",
+            "1.600 s  hid    open 10CE:EB6F/1",
+            // installhook in the same check brings the jog panel forward.
+            "1.600 s  post   AfxFrameOrView42 \"NcStudio V8.5 - 雕刻机控制系统\"  WM_KEYDOWN  "
+            "w=0x32 l=0xC0030001  [Ctrl]",
+            "1.620 s  post   AfxFrameOrView42 \"NcStudio V8.5 - 雕刻机控制系统\"  WM_KEYUP  "
+            "w=0x32 l=0xC0030001  [Ctrl]",
+        }));
+}
+
 // A key posted to the main window (WM_PENDANT_KEY) is forwarded on the user-interface thread
 // while the reader thread is attached to NcStudio's: key 3 from idle is Shift+F9, and NcStudio
 // must see Shift down on its own thread, so this thread too is attached for its call.
