@@ -1,6 +1,7 @@
 // The library as the program uses it: loaded by file name, every export found by name.
 #include "library_fixture.h"
 
+#include "hostlink/exports.h"
 #include "ncbridge/frame/library_state.h"
 #include "os/kernel.h"
 #include "os/messages.h"
@@ -13,18 +14,11 @@
 namespace ncbridge_test {
 namespace {
 
-using InstallHook = int(OS_WINAPI*)(os::Hwnd);
-using EnableMapFn = void(OS_WINAPI*)(int);
-using IntOfInt = int(OS_WINAPI*)(int);
-using KeyBoardProcFn = int(OS_WINAPI*)(unsigned, unsigned);
-using MouseProcFn = os::LResult(OS_WINAPI*)(int, os::WParam, os::LParam);
-using IntOfVoid = int(OS_WINAPI*)(void);
-using SetPcStateFn = int(OS_WINAPI*)(os::Hwnd, int);
-
-template <typename Fn> Fn exportOf(os::Module module, const char* name) {
-    void* address = os::getProcAddress(module, name);
-    EXPECT_NE(address, nullptr) << name;
-    return reinterpret_cast<Fn>(address);
+// Through the program's binding, which holds the caller's side of every signature.
+template <typename Fn> Fn exportOf(os::Module module, hostlink::Export<Fn> e) {
+    Fn address = hostlink::resolveExport(module, e);
+    EXPECT_NE(address, nullptr) << e.name;
+    return address;
 }
 
 TEST(LoadedLibrary, EveryExportAnswersByName) {
@@ -36,16 +30,16 @@ TEST(LoadedLibrary, EveryExportAnswersByName) {
     os::Handle probe = os::createMutexA(nullptr, 0, "kqxoehbm");
     EXPECT_EQ(os::getLastError(), os::errorAlreadyExists);
 
-    auto installhook = exportOf<InstallHook>(module, "installhook");
-    auto enableMap = exportOf<EnableMapFn>(module, "EnableMap");
-    auto enableEdit = exportOf<IntOfInt>(module, "EnableEdit");
-    auto keyBoardProc = exportOf<KeyBoardProcFn>(module, "KeyBoardProc");
-    auto mouseProc = exportOf<MouseProcFn>(module, "MouseProc");
-    auto unHook = exportOf<IntOfVoid>(module, "UnHook");
-    auto setVer = exportOf<IntOfInt>(module, "SetVer");
-    auto getMaState = exportOf<IntOfVoid>(module, "GetMaState");
-    auto getMaStep = exportOf<IntOfVoid>(module, "GetMaStep");
-    auto setPcState = exportOf<SetPcStateFn>(module, "SetPcState");
+    auto installhook = exportOf(module, hostlink::installhookExport);
+    auto enableMap = exportOf(module, hostlink::enableMapExport);
+    auto enableEdit = exportOf(module, hostlink::enableEditExport);
+    auto keyBoardProc = exportOf(module, hostlink::keyBoardProcExport);
+    auto mouseProc = exportOf(module, hostlink::mouseProcExport);
+    auto unHook = exportOf(module, hostlink::unHookExport);
+    auto setVer = exportOf(module, hostlink::setVerExport);
+    auto getMaState = exportOf(module, hostlink::getMaStateExport);
+    auto getMaStep = exportOf(module, hostlink::getMaStepExport);
+    auto setPcState = exportOf(module, hostlink::setPcStateExport);
     ASSERT_FALSE(HasFailure());
 
     // Unbound: stored values, no window touched.
@@ -91,11 +85,11 @@ TEST(LoadedLibrary, HeldJogIsLetGoOnFreeButNotAtProcessEnd) {
         os::Hwnd jog[6] = {};
         addJogButtons(tree.jogPanel, jog);
         addRadio(tree.jogPanel, "连续(&J)", true);
-        exportOf<InstallHook>(module, "installhook")(tree.main);
-        exportOf<EnableMapFn>(module, "EnableMap")(1);
-        EXPECT_EQ(exportOf<IntOfVoid>(module, "GetMaStep")(), 7);
+        exportOf(module, hostlink::installhookExport)(tree.main);
+        exportOf(module, hostlink::enableMapExport)(1);
+        EXPECT_EQ(exportOf(module, hostlink::getMaStepExport)(), 7);
         const std::size_t pressed = ossim::eventCount();
-        EXPECT_EQ(exportOf<KeyBoardProcFn>(module, "KeyBoardProc")(256, 37), 0);
+        EXPECT_EQ(exportOf(module, hostlink::keyBoardProcExport)(256, 37), 0);
         ASSERT_EQ(postedSince(pressed).back().message, os::wmLButtonDown) << logSince(pressed);
 
         const std::size_t before = ossim::eventCount();
