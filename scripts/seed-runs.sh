@@ -17,6 +17,9 @@ runs=(
   "ncbridge_tests ConcurrencyTest.*:LongKeyActionTest.*:*Scenarios*"
   "host_tests *"
   "sim_tests Schedule*:DesktopThreads*:Registration*"
+  "hostlink/hostlink_tests Forwarding.*"
+  "program_tests *"
+  "tray_program_tests *"
 )
 
 failed=0
