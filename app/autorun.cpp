@@ -22,18 +22,14 @@ void RegisterAutorun() {
         return;
     }
     char path[pathSize] = {};
-    // The length returned, not a search for the zero: a path cut to fit the buffer may not be
-    // terminated.
-    os::Dword length = os::getModuleFileNameA(nullptr, path, pathSize);
-    if (length >= pathSize) {
-        length = pathSize - 1;
-    }
-    path[length] = '\0';
-    // No path, no value: an empty command under Run would start nothing.
-    long status =
-        length == 0 ? os::regFileNotFound
-                    : os::regSetValueExA(key, valueName, 0, os::regSz,
-                                         reinterpret_cast<const unsigned char*>(path), length + 1);
+    // A path that did not fit comes back cut (its length the whole buffer): it names no program
+    // and is not written, nor is an empty one. Both are told like a refused write.
+    const os::Dword length = os::getModuleFileNameA(nullptr, path, pathSize);
+    const bool whole = length > 0 && length < pathSize;
+    const long status =
+        whole ? os::regSetValueExA(key, valueName, 0, os::regSz,
+                                   reinterpret_cast<const unsigned char*>(path), length + 1)
+              : os::regInvalidParameter;
     os::regCloseKey(key);
     if (status != os::regSuccess) {
         os::messageBoxA(nullptr, "系统参数错误,不能随系统启动", ApplicationName(), os::mbOk);
