@@ -55,12 +55,8 @@ TEST_F(ShellContract, HotKeyHasOneOwnerAtATime) {
     // A combination no desktop takes for itself.
     constexpr unsigned mods = os::modControl | os::modAlt | os::modShift;
     constexpr unsigned key = 0x78; // F9
-    os::Hwnd first = nullptr;
-    os::Hwnd second = nullptr;
-    UiThread ui([&] {
-        first = makeTopLevel("Contract Hotkey 1");
-        second = makeTopLevel("Contract Hotkey 2");
-    });
+    os::Hwnd first = makeTopLevel("Contract Hotkey 1");
+    os::Hwnd second = makeTopLevel("Contract Hotkey 2");
     ASSERT_NE(os::registerHotKey(first, 1001, mods, key), 0);
     EXPECT_EQ(os::registerHotKey(second, 7, mods, key), 0);
     EXPECT_EQ(os::getLastError(), os::errorHotkeyAlreadyRegistered);
@@ -69,6 +65,16 @@ TEST_F(ShellContract, HotKeyHasOneOwnerAtATime) {
     // Freed, the key is there for the next program.
     EXPECT_NE(os::registerHotKey(second, 7, mods, key), 0);
     EXPECT_NE(os::unregisterHotKey(second, 7), 0);
+    os::destroyWindow(first);
+    os::destroyWindow(second);
+}
+
+TEST_F(ShellContract, HotKeyBelongsToTheWindowsOwnThread) {
+    constexpr unsigned mods = os::modControl | os::modAlt | os::modShift;
+    os::Hwnd other = nullptr;
+    UiThread ui([&] { other = makeTopLevel("Contract Hotkey Other"); });
+    EXPECT_EQ(os::registerHotKey(other, 1001, mods, 0x78), 0);
+    EXPECT_EQ(os::getLastError(), os::errorWindowOfOtherThread);
 }
 
 // A key of the contract suite's own under the current user.
