@@ -1,5 +1,6 @@
 // Start with the system: the executable's path under HKEY_LOCAL_MACHINE's Run key, written at
 // every start. Without the rights to open the key nothing happens; a refused write is told.
+#include "app/app.h"
 #include "app/main_dialog.h"
 #include "os/message_box.h"
 #include "os/module.h"
@@ -32,7 +33,8 @@ void RegisterAutorun() {
               : os::regInvalidParameter;
     os::regCloseKey(key);
     if (status != os::regSuccess) {
-        os::messageBoxA(nullptr, "系统参数错误,不能随系统启动", ApplicationName(), os::mbOk);
+        // Owned by the main window, which is starting up.
+        os::messageBoxA(MainWindow(), "系统参数错误,不能随系统启动", ApplicationName(), os::mbOk);
     }
 }
 

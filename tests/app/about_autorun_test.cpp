@@ -67,6 +67,7 @@ TEST_F(AboutAutorun, AutorunWriteFailureIsToldAndStartUpGoesOn) {
     EXPECT_EQ(boxes[0].text, "系统参数错误,不能随系统启动");
     EXPECT_EQ(boxes[0].caption, std::optional<std::string>("Jogbridge"));
     EXPECT_EQ(boxes[0].type, os::mbOk);
+    EXPECT_EQ(boxes[0].owner, app::MainWindow());
     EXPECT_EQ(logOf({EventKind::timer}).size(), 1u);
     EXPECT_EQ(ossim::openRegistryKeys(), 0u); // the key is closed all the same
 }

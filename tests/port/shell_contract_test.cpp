@@ -5,6 +5,7 @@
 #include "os/messages.h"
 #include "os/registry.h"
 #include "os/timer.h"
+#include "os/tray.h"
 #include "os/window.h"
 #include "tests/port/ui_thread.h"
 
@@ -139,6 +140,24 @@ TEST_F(ShellContract, RegistryKeyOpenedForReadingRefusesWrites) {
     EXPECT_EQ(os::regOpenKeyExA(os::hkeyCurrentUser(), "Software\\JogbridgeContract\\Missing", 0,
                                 os::keyRead, &key),
               os::regFileNotFound);
+}
+
+TEST_F(ShellContract, TrayIconIsAddedOnceChangedAndDeleted) {
+    os::Hwnd owner = makeTopLevel("Contract Tray");
+    os::NotifyIconDataA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = owner;
+    data.uID = 128;
+    data.uFlags = os::nifMessage | os::nifTip;
+    data.uCallbackMessage = os::wmUser + 116;
+    std::strcpy(data.szTip, "Contract");
+    EXPECT_EQ(os::shellNotifyIconA(os::nimModify, &data), 0); // not there yet
+    ASSERT_NE(os::shellNotifyIconA(os::nimAdd, &data), 0);
+    std::strcpy(data.szTip, "Contract 2");
+    EXPECT_NE(os::shellNotifyIconA(os::nimModify, &data), 0);
+    EXPECT_NE(os::shellNotifyIconA(os::nimDelete, &data), 0);
+    EXPECT_EQ(os::shellNotifyIconA(os::nimDelete, &data), 0); // gone
+    os::destroyWindow(owner);
 }
 
 } // namespace
