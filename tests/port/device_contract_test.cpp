@@ -21,9 +21,9 @@ TEST(DeviceContract, HidClassEnumerationEndsAndChecksItsBuffers) {
     os::DeviceInterfaceData data{};
     data.cbSize = sizeof data + 1;
     EXPECT_EQ(os::setupDiEnumDeviceInterfaces(set, nullptr, &guid, 0, &data), 0);
-    // Windows: ERROR_INVALID_USER_BUFFER; Wine says ERROR_INVALID_PARAMETER. Read before
-    // onWine(), whose first call loads a module and sets the last error itself.
+    // Read before asking for Wine: that question loads a module and may set the error itself.
     const os::Dword error = os::getLastError();
+    // Windows: ERROR_INVALID_USER_BUFFER; Wine says ERROR_INVALID_PARAMETER.
     EXPECT_EQ(error, contract::onWine() ? 87u : 1784u);
     data.cbSize = sizeof data;
     EXPECT_EQ(os::setupDiEnumDeviceInterfaces(set, nullptr, &guid, 100000, &data), 0);
