@@ -57,7 +57,7 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	@scripts/fuzz.sh build-fuzz 600
 
-test: test-linux test-windows
+test: test-linux test-fuzz test-windows
 
 clean:
 	rm -rf build build-win build-asan build-tsan build-fuzz dist
