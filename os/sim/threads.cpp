@@ -53,6 +53,11 @@ void run(std::shared_ptr<Thread> thread, os::ThreadProc start, void* param) {
 
 } // namespace
 
+os::ThreadId threadIdOfHandle(World::Lock& lock, os::Handle handle) {
+    auto thread = lookupAs<Thread>(lock, handle);
+    return thread && thread->rec != nullptr ? thread->id : 0;
+}
+
 } // namespace ossim
 
 namespace os {
