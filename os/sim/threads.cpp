@@ -3,6 +3,7 @@
 // signalled, exit code set, mutexes abandoned) and parks for good at its next port call.
 #include "os/kernel.h"
 #include "os/sim/kernel_objects.h"
+#include "os/sim/sim.h"
 
 #include <thread>
 
@@ -71,6 +72,10 @@ Handle createThread(const void* security, std::size_t stackSize, ThreadProc star
     ossim::ThreadRec& me = world.self(lock);
     if (start == nullptr) {
         setLastError(errorInvalidParameter);
+        return nullptr;
+    }
+    if (ossim::takeFault("createThread")) {
+        setLastError(errorNotEnoughMemory);
         return nullptr;
     }
     bool suspended = (flags & createSuspended) != 0;
