@@ -32,7 +32,6 @@ constexpr os::Dword settleMs = 300;
 constexpr os::Dword startMs = 500;
 constexpr os::Dword exitWaitMs = 5000;
 
-constexpr const char* mainCaption = "MXRP-1.4";
 constexpr unsigned wmPendantKey = 1201;
 
 os::Dword OS_WINAPI runProgram(void*) {
@@ -145,9 +144,7 @@ bool Session::start() {
     return appThread_ != nullptr;
 }
 
-os::Hwnd Session::mainWindow() const {
-    return os::findWindowA(nullptr, mainCaption);
-}
+os::Hwnd Session::mainWindow() const { return app::MainWindow(); }
 
 void Session::play(const Command& command) {
     std::printf("[%s] ", atTime(ossim::now()).c_str());
@@ -363,7 +360,7 @@ int Session::finish() {
         if (os::waitForSingleObject(appThread_, 0) != os::waitObject0) {
             std::printf("[%s] the session ends: the program is told to exit\n",
                         atTime(ossim::now()).c_str());
-            os::postMessageA(mainWindow(), os::wmCommand, 32773, 0);
+            app::RequestExit();
         }
         if (os::waitForSingleObject(appThread_, exitWaitMs) != os::waitObject0) {
             std::printf("the program did not end\n");
