@@ -8,6 +8,7 @@
 
 #include "os/hotkey.h"
 #include "os/kernel.h"
+#include "os/message_box.h"
 #include "os/messages.h"
 #include "os/sim/event_log.h"
 #include "os/sim/message_boxes.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <iconv.h>
 #include <utility>
 #include <vector>
@@ -44,7 +46,7 @@ os::Dword OS_WINAPI runOtherProgram(void*) {
     ossim::enterProcess(ossim::createProcess("C:\\Windows\\notepad.exe"));
     ossim::nameThread("Notepad");
     os::Hwnd window = os::createWindowExA(0, "Static", "无标题 - 记事本", 0, 0, 0, 400, 300,
-                                          nullptr, nullptr, nullptr, nullptr);
+                                          nullptr, 0, nullptr, nullptr);
     os::setForegroundWindow(window);
     os::Msg msg{};
     while (os::getMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -87,6 +89,13 @@ std::string trayState() {
            ossim::gbkToUtf8(icons.front().tip) + "\"";
 }
 
+// The program tells the two layouts apart by the executable's product version: 5.4 has the
+// first, 8.x the second.
+std::function<void(const char*)> ncStudioOfLayout(int layout) {
+    return simhost::ncStudioProcess("C:\\Program Files\\Weihong\\NcStudio\\NcStudio.exe",
+                                    layout == 2 ? 0x0008000A : 0x00050004);
+}
+
 } // namespace
 
 std::string utf8ToGbk(const std::string& utf8) {
@@ -107,6 +116,15 @@ std::string utf8ToGbk(const std::string& utf8) {
 
 Session::Session(int layout) : layout_(layout) {}
 
+void Session::noteHostThread(os::ThreadId thread) {
+    for (std::atomic<os::ThreadId>& t : hostThreads_) {
+        os::ThreadId empty = 0;
+        if (t.compare_exchange_strong(empty, thread)) {
+            return;
+        }
+    }
+}
+
 Session::~Session() = default;
 
 bool Session::start() {
@@ -117,7 +135,11 @@ bool Session::start() {
     ossim::setCursorPos(1800, 1050);
 
     host_ = std::make_unique<simhost::HostProgram>(
-        simhost::HostProgram::Options{layout_, simhost::HostOptions{}, simhost::ncStudioProcess()});
+        simhost::HostProgram::Options{layout_, simhost::HostOptions{},
+                                      [this, enter = ncStudioOfLayout(layout_)](const char* name) {
+                                          enter(name);
+                                          noteHostThread(os::getCurrentThreadId());
+                                      }});
     if (!host_->start()) {
         std::printf("NcStudio did not start\n");
         return false;
@@ -144,7 +166,9 @@ bool Session::start() {
     return appThread_ != nullptr;
 }
 
-os::Hwnd Session::mainWindow() const { return app::MainWindow(); }
+os::Hwnd Session::mainWindow() const {
+    return app::MainWindow();
+}
 
 void Session::play(const Command& command) {
     std::printf("[%s] ", atTime(ossim::now()).c_str());
@@ -303,11 +327,22 @@ void Session::report() {
     mark_ += events.size();
     os::ThreadId pollThread = pendant::pollThreadId.load();
     os::ThreadId hostThread = host_->threadId();
+    os::ThreadId operatorThread = os::getCurrentThreadId();
+    auto fromHost = [this](os::ThreadId thread) {
+        for (const std::atomic<os::ThreadId>& t : hostThreads_) {
+            if (t.load() == thread) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (const ossim::Event& e : events) {
         if (e.kind == ossim::EventKind::create && e.thread == hostThread) {
             hostWindows_.insert(e.window);
         }
-        bool toHost = hostWindows_.count(e.window) != 0 && e.thread != hostThread;
+        // The session's own look at NcStudio (what it shows) is no part of the timeline.
+        bool toHost =
+            hostWindows_.count(e.window) != 0 && !fromHost(e.thread) && e.thread != operatorThread;
         std::string what;
         switch (e.kind) {
         case ossim::EventKind::post:
@@ -361,12 +396,12 @@ int Session::finish() {
             std::printf("[%s] the session ends: the program is told to exit\n",
                         atTime(ossim::now()).c_str());
             app::RequestExit();
+            if (os::waitForSingleObject(appThread_, exitWaitMs) != os::waitObject0) {
+                std::printf("the program did not end\n");
+                result = 1;
+            }
+            report();
         }
-        if (os::waitForSingleObject(appThread_, exitWaitMs) != os::waitObject0) {
-            std::printf("the program did not end\n");
-            result = 1;
-        }
-        report();
         os::closeHandle(appThread_);
         appThread_ = nullptr;
     }
@@ -376,8 +411,13 @@ int Session::finish() {
         os::closeHandle(otherThread_);
         otherThread_ = nullptr;
     }
+    simhost::HostCounters n = simhost::counters();
     host_->stop();
-    std::printf("\nSession over after %s of virtual time.\n", atTime(ossim::now()).c_str());
+    std::printf("\nNcStudio counted: %d starts, %d pauses, %d resumes, %d stops, %d jog clicks, "
+                "%d jog holds (%d moves), %d dialog answers (last id %d).\n",
+                n.starts, n.pauses, n.resumes, n.stops, n.jogClicks, n.jogHolds, n.jogTicks,
+                n.lastAnswer != 0 ? 1 : 0, n.lastAnswer);
+    std::printf("Session over after %s of virtual time.\n", atTime(ossim::now()).c_str());
     return result;
 }
 

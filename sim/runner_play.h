@@ -8,6 +8,8 @@
 
 #include "os/types.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,6 +46,9 @@ private:
     os::Hwnd hostOpened_ = nullptr; // the dialog or message box the session opened last
     std::size_t mark_ = 0;
     std::set<os::Hwnd> hostWindows_;
+    // NcStudio's threads (its window thread and its timer), noted as each starts.
+    std::array<std::atomic<os::ThreadId>, 4> hostThreads_{};
+    void noteHostThread(os::ThreadId thread);
 };
 
 // A UTF-8 session file in the system's code page (GBK); bytes that do not convert are dropped.

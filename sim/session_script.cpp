@@ -193,11 +193,15 @@ key 37 -- jog X+ (locked)
 hotkey
 wait 1200
 key 37 -- jog X+ (unlocked)
-say The lock from the tray menu, twice.
+say The lock from the tray menu, twice. The menu takes the foreground, so the operator
+say clicks back into NcStudio before the keys go there again.
 menu lock
 wait 1200
 menu lock
 wait 1200
+front ncstudio
+wait 1200
+key 37 -- jog X+ (unlocked from the menu)
 say The receiver is unplugged and plugged back in.
 unplug
 wait 1200
