@@ -160,7 +160,7 @@ bool Session::start() {
     }
     mark_ = ossim::eventCount();
     std::printf("[%s] the program starts\n", atTime(ossim::now()).c_str());
-    appThread_ = os::createThread(nullptr, 0, &runProgram, nullptr, 0, nullptr);
+    appThread_ = os::createThread(nullptr, 0, &runProgram, nullptr, 0, &appThreadId_);
     os::sleep(startMs);
     report();
     return appThread_ != nullptr;
@@ -238,7 +238,7 @@ void Session::act(const Command& c) {
                                     c.text.c_str());
         break;
     case Verb::close:
-        std::printf("NcStudio's window is closed\n");
+        std::printf("the open dialog is closed\n");
         closeHostWindow();
         break;
     case Verb::hotkey:
@@ -309,12 +309,20 @@ void Session::bringForward(bool ncStudio) {
 }
 
 void Session::closeHostWindow() {
-    if (hostOpened_ == nullptr || os::isWindow(hostOpened_) == 0) {
-        std::printf("      (NcStudio has nothing open)\n");
+    if (hostOpened_ != nullptr && os::isWindow(hostOpened_) != 0) {
+        os::postMessageA(hostOpened_, os::wmClose, 0, 0);
+        hostOpened_ = nullptr;
         return;
     }
-    os::postMessageA(hostOpened_, os::wmClose, 0, 0);
-    hostOpened_ = nullptr;
+    // Else the program's own dialog, the About box: a top-level dialog of its thread.
+    for (os::Hwnd w = os::findWindowExA(nullptr, nullptr, nullptr, nullptr); w != nullptr;
+         w = os::findWindowExA(nullptr, w, nullptr, nullptr)) {
+        if (w != mainWindow() && os::getWindowThreadProcessId(w, nullptr) == appThreadId_) {
+            os::postMessageA(w, os::wmClose, 0, 0);
+            return;
+        }
+    }
+    std::printf("      (nothing is open)\n");
 }
 
 void Session::report() {

@@ -41,6 +41,7 @@ private:
     std::unique_ptr<simhost::HostProgram> host_;
     std::unique_ptr<simpendant::Pendant> pendant_;
     os::Handle appThread_ = nullptr;
+    os::ThreadId appThreadId_ = 0;
     os::Handle otherThread_ = nullptr;
     os::ThreadId otherThreadId_ = 0;
     os::Hwnd hostOpened_ = nullptr; // the dialog or message box the session opened last

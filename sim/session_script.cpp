@@ -186,6 +186,21 @@ yesno 确定回零吗?
 wait 1200
 key 22 -- confirm
 wait 1200
+say Another program comes in front: the keys still go to NcStudio, which stays bound.
+front other
+wait 600
+key 2 -- start
+key 2 -- pause
+front ncstudio
+wait 600
+key 3 -- stop
+say The operator opens the About box from the tray menu and closes it.
+menu about
+wait 600
+close
+wait 600
+front ncstudio
+wait 600
 say The operator locks the pendant with Ctrl+F11; a key while locked goes nowhere.
 hotkey
 wait 1200

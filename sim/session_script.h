@@ -9,7 +9,8 @@
 //   post KIND CODE        a key event posted to the program's main window (256 press, 257 release)
 //   dialog CAPTION        NcStudio opens a dialog with that caption
 //   yesno TEXT | okcancel TEXT   NcStudio asks in a message box
-//   close                 NcStudio closes its dialog or message box
+//   close                 the dialog or message box NcStudio opened last is closed, else
+//                         the program's About box
 //   hotkey                the operator presses Ctrl+F11
 //   menu lock|about|exit  the operator picks from the tray menu
 //
