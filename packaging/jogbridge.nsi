@@ -41,6 +41,9 @@ InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
+; A file that cannot be replaced fails the install: an old program beside a new library, or a
+; silent install that reports success over the old copy, would be worse.
+AllowSkipFiles off
 
 !ifdef ICON
   !define MUI_ICON "${ICON}"
