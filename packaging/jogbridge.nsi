@@ -97,48 +97,73 @@ VIFileVersion "${VERSION}"
 
 ; Ends a running Jogbridge the way its tray menu's "退出" does: the exit command to its hidden
 ; main window stops the pendant link and the poll thread in order, then the process ends and
-; lets go of its files. Waits for the process itself, not only for the window. Aborts when the
+; lets go of its files. Waits for the process itself, not only for its window. Aborts when the
 ; program will not end (the silent answer is Cancel).
 !macro END_RUNNING_PROGRAM UN
 Function ${UN}EndRunningProgram
   Push $0
   Push $1
   Push $2
+  Push $3
+  Push $4
+  Push $5
   retry:
   FindWindow $0 "${MAIN_WINDOW_CLASS}" "${MAIN_WINDOW_CAPTION}"
-  ${If} $0 == 0
-    Goto done
-  ${EndIf}
+  StrCmp $0 0 done
   DetailPrint "$(DetailEnding)"
   StrCpy $1 0
   System::Call "user32::GetWindowThreadProcessId(p r0, *i .r1) i"
   ; SYNCHRONIZE: enough to wait for the end.
   System::Call "kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r2"
+
+  ; An open tray menu, About box or message box runs a loop of its own that keeps the program
+  ; alive after the exit command: close them first, as a click beside the menu or on a close
+  ; box would. Each closing starts the search over, since the window it went from is gone.
+  SendMessage $0 ${WM_CANCELMODE} 0 0 /TIMEOUT=2000
+  StrCpy $4 0
+  closing:
+  StrCpy $3 0
+  next_dialog:
+  FindWindow $3 "#32770" "" 0 $3
+  StrCmp $3 0 closed
+  StrCmp $3 $0 next_dialog
+  System::Call "user32::GetWindowThreadProcessId(p r3, *i .r5) i"
+  StrCmp $5 $1 0 next_dialog
+  SendMessage $3 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+  IntOp $4 $4 + 1
+  IntCmp $4 16 closed closing closed
+  closed:
+
   SendMessage $0 ${WM_COMMAND} ${EXIT_COMMAND} 0 /TIMEOUT=${EXIT_WAIT_MS}
   ${If} $2 != 0
-    System::Call "kernel32::WaitForSingleObject(p r2, i ${EXIT_WAIT_MS}) i .r1"
+    System::Call "kernel32::WaitForSingleObject(p r2, i ${EXIT_WAIT_MS}) i"
     System::Call "kernel32::CloseHandle(p r2)"
   ${Else}
-    ; No handle to the process: watch its window instead.
-    StrCpy $1 0
-    ${Do}
-      IsWindow $0 0 +2
-      ${Break}
-      Sleep 100
-      IntOp $1 $1 + 100
-    ${LoopUntil} $1 >= ${EXIT_WAIT_MS}
+    ; No handle to the process: wait for its window to go instead.
+    StrCpy $3 0
+    waiting:
+    IsWindow $0 0 gone
+    Sleep 100
+    IntOp $3 $3 + 100
+    IntCmp $3 ${EXIT_WAIT_MS} gone waiting gone
+    gone:
     Sleep 500
   ${EndIf}
   FindWindow $0 "${MAIN_WINDOW_CLASS}" "${MAIN_WINDOW_CAPTION}"
-  ${If} $0 != 0
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(MsgStillRunning)" /SD IDCANCEL IDRETRY retry
-    SetErrorLevel 5
-    Pop $2
-    Pop $1
-    Pop $0
-    Abort
-  ${EndIf}
+  StrCmp $0 0 done
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(MsgStillRunning)" /SD IDCANCEL IDRETRY retry
+  SetErrorLevel 5
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+  Abort
   done:
+  Pop $5
+  Pop $4
+  Pop $3
   Pop $2
   Pop $1
   Pop $0

@@ -3,7 +3,7 @@
 # every file and registry entry; the installed program starts and records itself under the Run
 # key; a silent install of the next build ends the running program and replaces it; an older
 # build does not go over a newer one; a silent uninstall ends the running program and leaves
-# nothing of it behind, and nothing else is touched.
+# nothing of it behind, and nothing else is touched, even while the program's About box is open.
 # Two installers are built here from the same binaries: this build and the "next" one, whose
 # program and README differ by a marker, so that replaced files can be told apart.
 # Usage: installer-test.sh [build folder, default build-win]
@@ -25,6 +25,23 @@ wine() { scripts/wine-run.sh "$@"; }
 work="$build/installer-test"
 rm -rf "$work"
 mkdir -p "$work"
+
+# Wine starts its services once (seconds) while the programs and installers are built.
+wine reg query 'HKLM\Software' >/dev/null 2>&1 &
+
+# The builds run side by side; each must succeed.
+builds=()
+built() {
+  for pid in "${builds[@]}"; do
+    wait "$pid" || { echo "installer-test: a build failed" >&2; exit 1; }
+  done
+  builds=()
+}
+
+# Leaves the running program inside its About box's modal loop.
+i686-w64-mingw32-g++-posix -std=c++20 -O1 -static -o "$work/open_about.exe" \
+  tests/installer/open_about.cpp &
+builds+=($!)
 
 # The program under test: the real one once it is built, else the stand-in.
 program="$bin/Jogbridge.exe"
@@ -60,8 +77,10 @@ done
 printf 'next build\n' >>"$work/stage-$next/Jogbridge.exe"
 printf 'next build\n' >>"$work/stage-$next/README.txt"
 for v in $this $next; do
-  scripts/build-installer.sh "$work/stage-$v" $v test "$work/jogbridge-setup-$v.exe" >/dev/null
+  scripts/build-installer.sh "$work/stage-$v" $v test "$work/jogbridge-setup-$v.exe" >/dev/null &
+  builds+=($!)
 done
+built
 
 dir_win='C:\Program Files\Jogbridge'
 dir="$WINEPREFIX/drive_c/Program Files/Jogbridge"
@@ -78,11 +97,13 @@ expect() { # description actual expected
   [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
 }
 
-# A registry value's data ("" when there is none).
-regval() {
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    awk -v name="$2" '$1 == name && $2 ~ /^REG_/ { sub(/^ *[^ ]+ +REG_[A-Z_]+ +/, ""); print }'
+# A key's values, "name|data" a line (no line when the key is not there).
+regvals() {
+  wine reg query "$1" 2>/dev/null | tr -d '\r' |
+    awk '$2 ~ /^REG_/ { name = $1; sub(/^ *[^ ]+ +REG_[A-Z_]+ +/, ""); print name "|" $0 }'
 }
+# A registry value's data ("" when there is none).
+regval() { regvals "$1" | awk -F'|' -v name="$2" '$1 == name { sub(/^[^|]*[|]/, ""); print }'; }
 
 # Waits up to $1 tenths of a second for a command to succeed.
 wait_until() {
@@ -125,7 +146,7 @@ installed_files() { (cd "$dir" 2>/dev/null && ls | sort | tr '\n' ' ') || true; 
 rm -rf "$dir" "$shortcut"
 wine reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
 
-echo "installer-test: silent install of $this"
+echo "installer-test: [${SECONDS}s] silent install of $this"
 status=0
 wine "$work/jogbridge-setup-$this.exe" /S || status=$?
 expect "install: exit code" "$status" 0
@@ -134,8 +155,10 @@ for f in Jogbridge.exe ncbridge1.dll README.txt; do
   cmp -s "$dir/$f" "$work/stage-$this/$f" || fail "install: $f is not the one packed"
 done
 [ -f "$shortcut" ] || fail "install: no Start-menu entry"
+entry="$(regvals "$uninstall_key")"
 while IFS='|' read -r name expected; do
-  expect "install: uninstall entry $name" "$(regval "$uninstall_key" "$name")" "$expected"
+  actual="$(awk -F'|' -v name="$name" '$1 == name { sub(/^[^|]*[|]/, ""); print }' <<<"$entry")"
+  expect "install: uninstall entry $name" "$actual" "$expected"
 done <<EOF
 DisplayName|Jogbridge
 DisplayVersion|$this
@@ -144,9 +167,11 @@ DisplayIcon|$dir_win\\Jogbridge.exe,0
 InstallLocation|$dir_win
 UninstallString|"$dir_win\\uninstall.exe"
 QuietUninstallString|"$dir_win\\uninstall.exe" /S
+NoModify|0x1
+NoRepair|0x1
 EOF
-size=$(($(regval "$uninstall_key" EstimatedSize)))
-[ "$size" -gt 0 ] || fail "install: no EstimatedSize"
+size="$(awk -F'|' '$1 == "EstimatedSize" { print $2 }' <<<"$entry")"
+[ $((size)) -gt 0 ] || fail "install: no EstimatedSize"
 
 # The installer and the uninstaller it wrote carry the program's icon and the version.
 icon="$(scripts/pe-resources.py icon-images "$program")"
@@ -156,11 +181,11 @@ for exe in "$work/jogbridge-setup-$this.exe" "$dir/uninstall.exe"; do
     "$(scripts/pe-resources.py version "$exe" ProductVersion)" "$this"
 done
 
-echo "installer-test: the installed program starts"
+echo "installer-test: [${SECONDS}s] the installed program starts"
 start_program
 expect "start: Run value" "$(regval "$run_key" Jogbridge)" "$dir_win\\Jogbridge.exe"
 
-echo "installer-test: silent install of $next over the running program"
+echo "installer-test: [${SECONDS}s] silent install of $next over the running program"
 status=0
 wine "$work/jogbridge-setup-$next.exe" /S || status=$?
 expect "upgrade: exit code" "$status" 0
@@ -183,8 +208,11 @@ $this 3
 $next 0
 EOF
 
-echo "installer-test: silent uninstall with the program running"
+echo "installer-test: [${SECONDS}s] silent uninstall with the program running, its About box open"
 start_program
+status=0
+wine "$work/open_about.exe" || status=$?
+expect "uninstall: the About box opens" "$status" 0
 wine reg add "$run_key" /v Other /d 'C:\other.exe' /f >/dev/null
 status=0
 wine "$dir_win\\uninstall.exe" /S || status=$?
@@ -205,4 +233,4 @@ if [ "$failures" -gt 0 ]; then
   echo "installer-test: $failures failed"
   exit 1
 fi
-echo "installer-test: passed"
+echo "installer-test: [${SECONDS}s] passed"

@@ -1,12 +1,31 @@
 // Stands in for Jogbridge.exe in the installer's round trip while the program is not built: as
 // far as an installer can see, it behaves like the program. One instance ("MXRP01"), the library
 // held loaded beside it, a hidden dialog "MXRP-1.4" that records the executable under the Run
-// key and ends on the tray menu's exit command 32773.
+// key, ends on the tray menu's exit command 32773 and opens a modal About box on 32774. Like the
+// program's, its main dialog is modal: it ends only once the About box's own loop is over.
 #include <windows.h>
 
 namespace {
 
 constexpr WORD exitCommand = 32773;
+constexpr WORD aboutCommand = 32774;
+
+// A dialog template without controls: style, no menu, the default class, the caption.
+struct alignas(4) Template {
+    DLGTEMPLATE head;
+    WORD menu, windowClass;
+    WCHAR caption[9];
+};
+
+INT_PTR CALLBACK aboutProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(window, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
 
 void registerAutorun() {
     HKEY key;
@@ -20,25 +39,31 @@ void registerAutorun() {
     RegCloseKey(key);
 }
 
-INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         registerAutorun();
         return TRUE;
     }
+    if (message == WM_WINDOWPOSCHANGING) {
+        // Stays hidden: the modal loop would show it.
+        reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        return FALSE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == aboutCommand) {
+        Template about{
+            {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 0, 0, 0, 0, 200, 170},
+            0,
+            0,
+            L"About"};
+        DialogBoxIndirectParamA(GetModuleHandleA(nullptr), &about.head, window, aboutProc, 0);
+        return TRUE;
+    }
     if (message == WM_COMMAND && LOWORD(wParam) == exitCommand) {
-        DestroyWindow(window);
-        PostQuitMessage(0);
+        EndDialog(window, IDCANCEL);
         return TRUE;
     }
     return FALSE;
 }
-
-// A dialog template without controls: style, no menu, the default class, the caption.
-struct alignas(4) Template {
-    DLGTEMPLATE head;
-    WORD menu, windowClass;
-    WCHAR caption[9];
-};
 
 } // namespace
 
@@ -51,13 +76,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                     0,
                     0,
                     L"MXRP-1.4"};
-    if (!CreateDialogIndirectParamA(instance, &dialog.head, nullptr, dialogProc, 0))
-        return 1;
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    DialogBoxIndirectParamA(instance, &dialog.head, nullptr, dialogProc, 0);
     if (library)
         FreeLibrary(library);
     return 0;
