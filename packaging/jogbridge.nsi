@@ -78,8 +78,6 @@ LangString MsgStillRunning ${LANG_ENGLISH} "${PRODUCT} is running and did not ex
 LangString MsgStillRunning ${LANG_SIMPCHINESE} "${PRODUCT} 正在运行且未能退出。请在通知区域图标的菜单中选择“退出”，然后点击“重试”。"
 LangString DetailEnding ${LANG_ENGLISH} "Ending the running ${PRODUCT}..."
 LangString DetailEnding ${LANG_SIMPCHINESE} "正在结束运行中的 ${PRODUCT}..."
-LangString SetupDescription ${LANG_ENGLISH} "${PRODUCT} Setup"
-LangString SetupDescription ${LANG_SIMPCHINESE} "${PRODUCT} 安装程序"
 
 VIProductVersion "${VERSION}"
 VIFileVersion "${VERSION}"
