@@ -154,7 +154,8 @@ expect "install: files" "$(installed_files)" "Jogbridge.exe README.txt ncbridge1
 for f in Jogbridge.exe ncbridge1.dll README.txt; do
   cmp -s "$dir/$f" "$work/stage-$this/$f" || fail "install: $f is not the one packed"
 done
-[ -f "$shortcut" ] || fail "install: no Start-menu entry"
+grep -qaF "$dir_win\\Jogbridge.exe" "$shortcut" 2>/dev/null ||
+  fail "install: no Start-menu entry that starts the installed program"
 entry="$(regvals "$uninstall_key")"
 while IFS='|' read -r name expected; do
   actual="$(awk -F'|' -v name="$name" '$1 == name { sub(/^[^|]*[|]/, ""); print }' <<<"$entry")"
