@@ -227,6 +227,15 @@ expect "uninstall: Run value" "$(regval "$run_key" Jogbridge)" ""
 expect "uninstall: another Run value" "$(regval "$run_key" Other)" 'C:\other.exe'
 wine reg delete "$run_key" /v Other /f >/dev/null 2>&1 || true
 
+echo "installer-test: [${SECONDS}s] install and uninstall while the Run value names another copy"
+wine "$work/jogbridge-setup-$this.exe" /S || fail "reinstall: exit code $?"
+wine reg add "$run_key" /v Jogbridge /d 'C:\Jogbridge\Jogbridge.exe' /f >/dev/null
+wine "$dir_win\\uninstall.exe" /S || fail "second uninstall: exit code $?"
+wait_until 200 test ! -e "$dir" || fail "second uninstall: files left: $(installed_files)"
+expect "second uninstall: the other copy's Run value" "$(regval "$run_key" Jogbridge)" \
+  'C:\Jogbridge\Jogbridge.exe'
+wine reg delete "$run_key" /v Jogbridge /f >/dev/null 2>&1 || true
+
 if [ -n "$own_display" ]; then
   wineserver -k 2>/dev/null || true
 fi
