@@ -17,9 +17,10 @@
 // Code under test never blocks outside the port. A thread holding the baton that waits on
 // anything else (a std::mutex, a join, a real sleep, a flag another simulated thread would set)
 // stops every other thread with it. So a lock of the program's own is never held across a port
-// call: under a seed, any port call may hand the baton to a thread that then wants that lock. The world's watchdog reports that as a failure, with each
-// thread's state, when the baton holder has made no port call for a while of real time
-// (setWatchdogLimit) while other threads wait for the baton.
+// call: under a seed, any port call may hand the baton to a thread that then wants that lock. The
+// world's watchdog reports that as a failure, with each thread's state, when the baton holder has
+// made no port call for a while of real time (setWatchdogLimit) while other threads wait for the
+// baton.
 //
 // Every port function takes the lock (World::Lock) before it looks at anything: that registers a
 // thread the world does not know yet and, under a seed, is where the baton may change hands. It
