@@ -27,8 +27,8 @@ SetCompressor /SOLID lzma
 !define PUBLISHER "Quellan"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Jogbridge"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
-; The program's hidden main window and the tray menu's exit command.
-!define MAIN_WINDOW_CLASS "#32770"
+; The program's hidden main window, found by its caption alone (any window class), and the tray
+; menu's exit command.
 !define MAIN_WINDOW_CAPTION "MXRP-1.4"
 !define EXIT_COMMAND 32773
 ; The exit command stops the poll thread within about 2 s; the process then unloads the library.
@@ -106,7 +106,7 @@ Function ${UN}EndRunningProgram
   Push $4
   Push $5
   retry:
-  FindWindow $0 "${MAIN_WINDOW_CLASS}" "${MAIN_WINDOW_CAPTION}"
+  FindWindow $0 "" "${MAIN_WINDOW_CAPTION}"
   StrCmp $0 0 done
   DetailPrint "$(DetailEnding)"
   StrCpy $1 0
@@ -116,17 +116,22 @@ Function ${UN}EndRunningProgram
 
   ; An open tray menu, About box or message box runs a loop of its own that keeps the program
   ; alive after the exit command: close them first, as a click beside the menu or on a close
-  ; box would. Each closing starts the search over, since the window it went from is gone.
+  ; box would. They are the program's visible top-level windows other than menus. Each closing
+  ; starts the search over, since the window it went from is gone.
   SendMessage $0 ${WM_CANCELMODE} 0 0 /TIMEOUT=2000
   StrCpy $4 0
   closing:
   StrCpy $3 0
-  next_dialog:
-  FindWindow $3 "#32770" "" 0 $3
+  next_window:
+  FindWindow $3 "" "" 0 $3
   StrCmp $3 0 closed
-  StrCmp $3 $0 next_dialog
+  StrCmp $3 $0 next_window
   System::Call "user32::GetWindowThreadProcessId(p r3, *i .r5) i"
-  StrCmp $5 $1 0 next_dialog
+  StrCmp $5 $1 0 next_window
+  System::Call "user32::IsWindowVisible(p r3) i .r5"
+  StrCmp $5 0 next_window
+  System::Call "user32::GetClassNameW(p r3, w .r5, i 64) i"
+  StrCmp $5 "#32768" next_window
   SendMessage $3 ${WM_CLOSE} 0 0 /TIMEOUT=2000
   IntOp $4 $4 + 1
   IntCmp $4 16 closed closing closed
@@ -147,7 +152,7 @@ Function ${UN}EndRunningProgram
     gone:
     Sleep 500
   ${EndIf}
-  FindWindow $0 "${MAIN_WINDOW_CLASS}" "${MAIN_WINDOW_CAPTION}"
+  FindWindow $0 "" "${MAIN_WINDOW_CAPTION}"
   StrCmp $0 0 done
   MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(MsgStillRunning)" /SD IDCANCEL IDRETRY retry
   SetErrorLevel 5

@@ -29,7 +29,7 @@ mkdir -p "$work"
 # Wine starts its services once (seconds) while the programs and installers are built.
 wine reg query 'HKLM\Software' >/dev/null 2>&1 &
 
-# The builds run side by side; each must succeed.
+# The two installers build side by side; each must succeed.
 builds=()
 built() {
   for pid in "${builds[@]}"; do
@@ -38,32 +38,10 @@ built() {
   builds=()
 }
 
-# Leaves the running program inside its About box's modal loop.
-i686-w64-mingw32-g++-posix -std=c++20 -O1 -static -o "$work/open_about.exe" \
-  tests/installer/open_about.cpp &
-builds+=($!)
-
-# The program under test: the real one once it is built, else the stand-in.
 program="$bin/Jogbridge.exe"
-if [ ! -f "$program" ]; then
-  echo "installer-test: Jogbridge.exe is not built; using the stand-in"
-  python3 - "$work/standin.ico" <<'EOF'
-import struct, sys
-# A 16x16 32-bit icon, one red tile: enough to see that the installer carries the program's icon.
-pixels = b"\x20\x20\xd0\xff" * 256
-mask = b"\0" * 64
-image = struct.pack("<IiiHHIIiiII", 40, 16, 32, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
-image += pixels + mask
-open(sys.argv[1], "wb").write(
-    struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 16, 16, 0, 0, 1, 32, len(image), 22)
-    + image)
-EOF
-  echo '128 ICON "standin.ico"' >"$work/standin.rc"
-  (cd "$work" && i686-w64-mingw32-windres standin.rc -O coff -o standin.res)
-  i686-w64-mingw32-g++-posix -std=c++20 -O1 -static -mwindows -o "$work/Jogbridge.exe" \
-    tests/installer/standin.cpp "$work/standin.res"
-  program="$work/Jogbridge.exe"
-fi
+for f in "$program" "$bin/ncbridge1.dll" "$bin/open_about.exe"; do
+  [ -f "$f" ] || { echo "installer-test: $f is not built" >&2; exit 1; }
+done
 
 # This build and the next one.
 this=9.0.0.1
@@ -212,7 +190,7 @@ EOF
 echo "installer-test: [${SECONDS}s] silent uninstall with the program running, its About box open"
 start_program
 status=0
-wine "$work/open_about.exe" || status=$?
+wine "$bin/open_about.exe" || status=$?
 expect "uninstall: the About box opens" "$status" 0
 wine reg add "$run_key" /v Other /d 'C:\other.exe' /f >/dev/null
 status=0

@@ -5,16 +5,16 @@
 
 namespace {
 
-// A dialog of the program's process other than its main window.
-HWND otherDialog(HWND mainWindow) {
+// A visible top-level window of the program's process other than its main window.
+HWND otherWindow(HWND mainWindow) {
     DWORD program = 0;
     GetWindowThreadProcessId(mainWindow, &program);
-    for (HWND dialog = FindWindowExA(nullptr, nullptr, "#32770", nullptr); dialog;
-         dialog = FindWindowExA(nullptr, dialog, "#32770", nullptr)) {
+    for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, nullptr); window;
+         window = FindWindowExA(nullptr, window, nullptr, nullptr)) {
         DWORD owner = 0;
-        GetWindowThreadProcessId(dialog, &owner);
-        if (dialog != mainWindow && owner == program)
-            return dialog;
+        GetWindowThreadProcessId(window, &owner);
+        if (window != mainWindow && owner == program && IsWindowVisible(window))
+            return window;
     }
     return nullptr;
 }
@@ -22,11 +22,11 @@ HWND otherDialog(HWND mainWindow) {
 } // namespace
 
 int main() {
-    HWND mainWindow = FindWindowA("#32770", "MXRP-1.4");
+    HWND mainWindow = FindWindowA(nullptr, "MXRP-1.4");
     if (!mainWindow || !PostMessageA(mainWindow, WM_COMMAND, 32774, 0))
         return 1;
     for (int tries = 0; tries < 100; ++tries) {
-        if (otherDialog(mainWindow))
+        if (otherWindow(mainWindow))
             return 0;
         Sleep(50);
     }
