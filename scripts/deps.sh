@@ -16,6 +16,9 @@ want make
 want libgtest-dev
 want libgmock-dev
 want googletest
+# The fuzzers: clang with its libFuzzer and sanitizer runtimes.
+want clang
+want libclang-rt-14-dev
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo

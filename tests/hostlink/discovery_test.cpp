@@ -87,6 +87,8 @@ TEST_F(Discovery, CandidateNeedsTheTitleNoBackslashAndNoStandardDialogClass) {
         {"NCSTUDIO", "Afx:NcFrame", true},
         {"罗特雕刻机控制系统 V5", "Afx:NcFrame", true},
         {"NcStudio - D:\\jobs\\sign.nc", "Afx:NcFrame", false},
+        // 0x5C as the trail byte of a double-byte character is no backslash.
+        {"NcStudio \x81\x5C", "Afx:NcFrame", true},
         {"NcStudio", "#32770", false},
         {"记事本", "Afx:NcFrame", false},
     };

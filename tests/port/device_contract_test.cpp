@@ -21,8 +21,10 @@ TEST(DeviceContract, HidClassEnumerationEndsAndChecksItsBuffers) {
     os::DeviceInterfaceData data{};
     data.cbSize = sizeof data + 1;
     EXPECT_EQ(os::setupDiEnumDeviceInterfaces(set, nullptr, &guid, 0, &data), 0);
+    // Read before asking for Wine: that question loads a module and may set the error itself.
+    const os::Dword error = os::getLastError();
     // Windows: ERROR_INVALID_USER_BUFFER; Wine says ERROR_INVALID_PARAMETER.
-    EXPECT_EQ(os::getLastError(), contract::onWine() ? 87u : 1784u);
+    EXPECT_EQ(error, contract::onWine() ? 87u : 1784u);
     data.cbSize = sizeof data;
     EXPECT_EQ(os::setupDiEnumDeviceInterfaces(set, nullptr, &guid, 100000, &data), 0);
     EXPECT_EQ(os::getLastError(), 259u); // ERROR_NO_MORE_ITEMS
