@@ -1,5 +1,6 @@
 # The two set-up commands: `make run` (the simulated session) and `make test` (everything).
-# `make windows` cross-builds the Windows binaries and packs them into one zip under dist/.
+# `make windows` cross-builds the Windows binaries and packs them into one zip under dist/, with
+# the operator's installer beside it.
 .PHONY: all deps deps-windows build run test test-linux test-sanitizers test-fuzz fuzz fuzz-build \
 	test-windows windows clean
 
@@ -26,7 +27,8 @@ test-linux: build
 	@ctest --preset dev -j 2
 	@scripts/seed-runs.sh build
 
-# The Windows build: binaries and the Windows suite's tests in build-win/, the package in dist/.
+# The Windows build: binaries and the Windows suite's tests in build-win/, the zip and the
+# installer in dist/.
 windows: deps-windows
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows -j 2
