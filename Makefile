@@ -1,6 +1,6 @@
 # The two set-up commands: `make run` (the simulated session) and `make test` (everything).
 # `make windows` cross-builds the Windows binaries and packs them into one zip under dist/.
-.PHONY: all deps deps-windows build run test test-linux test-windows windows clean
+.PHONY: all deps deps-windows build run test test-linux test-windows windows bench clean
 
 all: build
 
@@ -35,5 +35,12 @@ test-windows: windows
 
 test: test-linux test-windows
 
+# The benchmarks, optimised: the simulation's figures (build-bench/), then the key and poll
+# figures under Wine against their floor (build-win/). Each figure with its spread and budget.
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j 2 --target jogbridge-bench >build-bench/bench-build.log 2>&1 || { cat build-bench/bench-build.log; exit 1; }
+	@build-bench/bin/jogbridge-bench
+
 clean:
-	rm -rf build build-win dist
+	rm -rf build build-win build-bench dist

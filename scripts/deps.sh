@@ -15,6 +15,7 @@ want make
 want libgtest-dev
 want libgmock-dev
 want googletest
+want libbenchmark-dev
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
