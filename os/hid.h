@@ -14,7 +14,8 @@ struct Guid {
     std::uint8_t data4[8];
 };
 
-// A device information set (HDEVINFO): null on failure.
+// A device information set (HDEVINFO): INVALID_HANDLE_VALUE on failure, as Windows gives it
+// (callers test for null too).
 using DevInfo = void*;
 
 // SP_DEVICE_INTERFACE_DATA.

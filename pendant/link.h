@@ -12,9 +12,13 @@ namespace pendant {
 constexpr std::uint16_t receiverVendorId = 0x10CE;
 constexpr std::uint16_t receiverProductId = 0xEB6F;
 
+class PendantLink;
+// The reader thread's procedure; its parameter is the link.
+os::Dword OS_WINAPI ReaderThread(void* param);
+
 class PendantLink {
 public:
-    PendantLink() = default;
+    PendantLink();
     // Closes the link (CloseLink).
     virtual ~PendantLink();
     PendantLink(const PendantLink&) = delete;
@@ -45,6 +49,13 @@ private:
     // The implementation owns the handles, the reader thread's handle and the guard over them.
     struct Handles;
     Handles* handles_ = nullptr;
+
+    friend os::Dword OS_WINAPI ReaderThread(void* param);
+    // OpenLink and CloseLink with the open-and-close lock held.
+    int openLocked();
+    void closeLocked();
+    // Closes both receiver handles, under the handles' lock.
+    void closeHandles();
 };
 
 // The one program-wide link.

@@ -4,14 +4,6 @@
 
 namespace simrun {
 
-namespace {
-
-template <typename F> void bind(os::Module module, const char* name, F*& slot) {
-    slot = reinterpret_cast<F*>(os::getProcAddress(module, name));
-}
-
-} // namespace
-
 bool Bridge::complete() const {
     return module != nullptr && installhook && EnableMap && EnableEdit && KeyBoardProc &&
            MouseProc && UnHook && SetVer && GetMaState && GetMaStep && SetPcState;
@@ -23,16 +15,16 @@ Bridge loadBridge(const char* fileName) {
     if (b.module == nullptr) {
         return b;
     }
-    bind(b.module, "installhook", b.installhook);
-    bind(b.module, "EnableMap", b.EnableMap);
-    bind(b.module, "EnableEdit", b.EnableEdit);
-    bind(b.module, "KeyBoardProc", b.KeyBoardProc);
-    bind(b.module, "MouseProc", b.MouseProc);
-    bind(b.module, "UnHook", b.UnHook);
-    bind(b.module, "SetVer", b.SetVer);
-    bind(b.module, "GetMaState", b.GetMaState);
-    bind(b.module, "GetMaStep", b.GetMaStep);
-    bind(b.module, "SetPcState", b.SetPcState);
+    b.installhook = hostlink::resolveExport(b.module, hostlink::installhookExport);
+    b.EnableMap = hostlink::resolveExport(b.module, hostlink::enableMapExport);
+    b.EnableEdit = hostlink::resolveExport(b.module, hostlink::enableEditExport);
+    b.KeyBoardProc = hostlink::resolveExport(b.module, hostlink::keyBoardProcExport);
+    b.MouseProc = hostlink::resolveExport(b.module, hostlink::mouseProcExport);
+    b.UnHook = hostlink::resolveExport(b.module, hostlink::unHookExport);
+    b.SetVer = hostlink::resolveExport(b.module, hostlink::setVerExport);
+    b.GetMaState = hostlink::resolveExport(b.module, hostlink::getMaStateExport);
+    b.GetMaStep = hostlink::resolveExport(b.module, hostlink::getMaStepExport);
+    b.SetPcState = hostlink::resolveExport(b.module, hostlink::setPcStateExport);
     return b;
 }
 

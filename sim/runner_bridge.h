@@ -1,7 +1,9 @@
 // The library as the program sees it: loaded through the port by its file name, every export
-// looked up by name. A missing library or export leaves its pointer null.
+// looked up by name through the program's binding. A missing library or export leaves its pointer
+// null.
 #pragma once
 
+#include "hostlink/exports.h"
 #include "os/types.h"
 
 namespace simrun {

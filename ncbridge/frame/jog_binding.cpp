@@ -24,35 +24,41 @@ constexpr SignSlot signSlots[] = {
     {"Y+", slotYPlus},  {"Z-", slotZMinus}, {"Z+", slotZPlus},
 };
 
+// installhook runs this without the mutex, beside a key action that may be holding a modifier
+// down through the shared keyStateBuffer: the binding keeps its keyboard state to itself.
 void postCtrlDigit(unsigned digit) {
-    if (!os::getKeyboardState(state.keyStateBuffer)) {
+    unsigned char keys[256];
+    if (!os::getKeyboardState(keys)) {
         return;
     }
-    const unsigned char savedCtrl = state.keyStateBuffer[os::vkControl];
-    state.keyStateBuffer[os::vkControl] |= 0x80;
-    os::setKeyboardState(state.keyStateBuffer);
+    const unsigned char savedCtrl = keys[os::vkControl];
+    keys[os::vkControl] |= 0x80;
+    os::setKeyboardState(keys);
     os::postMessageA(state.hostMainWindow, os::wmKeyDown, digit,
                      scanCodeLParam(digit, modifiedKeyFlags));
     os::sleep(20);
     os::postMessageA(state.hostMainWindow, os::wmKeyUp, digit,
                      scanCodeLParam(digit, modifiedKeyFlags));
-    state.keyStateBuffer[os::vkControl] = savedCtrl;
-    os::setKeyboardState(state.keyStateBuffer);
+    keys[os::vkControl] = savedCtrl;
+    os::setKeyboardState(keys);
     os::sleep(20);
 }
 
 } // namespace
 
 void matchJogButtons(os::Hwnd container, os::Hwnd (&slots)[6]) {
+    // SetPcState binds without the mutex, while a reader under it may hold a text in the shared
+    // textBuffer across a send to the host: the binding reads into its own.
+    text::WindowText caption;
     int matches = 0;
     for (os::Hwnd child = findChild(container, nullptr, "Button", nullptr);
          child != nullptr && matches < jogSlotCount;
          child = findChild(container, child, "Button", nullptr)) {
-        if (text::readWindowText(child, textBuffer) == 0) {
+        if (text::readWindowText(child, caption) == 0) {
             continue;
         }
         for (const SignSlot& entry : signSlots) {
-            if (text::containsText(textBuffer, entry.sign)) {
+            if (text::containsText(caption, entry.sign)) {
                 slots[entry.slot] = child;
                 ++matches;
                 break;

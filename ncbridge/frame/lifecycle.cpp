@@ -13,10 +13,12 @@ void libraryAttach() {
     state.libraryMutex = os::createMutexA(nullptr, 0, "kqxoehbm");
 }
 
-void libraryDetach() {
+void libraryDetach(bool processEnding) {
     // The program stops its reader and poll threads before it frees the library, so no key-up
     // and no quiet poll will come to let a held jog button up: the host's axis would keep moving.
-    if (state.heldJogKey != 0 && os::isWindow(state.hostMainWindow)) {
+    // At the end of the process that work (posts and a pause under the loader's lock, with the
+    // threads it would reason about already gone) must not run.
+    if (!processEnding && state.heldJogKey != 0 && os::isWindow(state.hostMainWindow)) {
         releaseHeldJog();
     }
     if (state.libraryMutex != nullptr) {

@@ -13,18 +13,20 @@
 namespace ossim {
 
 enum class EventKind {
-    post,      // postMessageA / postThreadMessageA
-    send,      // sendMessageA
-    input,     // one keyboard record of sendInput, as delivered
-    keyState,  // setKeyboardState: text lists the keys down
-    create,    // window created
-    destroy,   // window destroyed
-    show,      // showWindow
-    setText,   // setWindowTextA
-    focus,     // foreground or focus change
-    module,    // module loaded or freed
-    memory,    // openProcess, virtualAllocEx, virtualFreeEx, read/write of another process
-    note,      // a line added by a test or the simulation runner
+    post,       // postMessageA / postThreadMessageA
+    send,       // sendMessageA
+    input,      // one keyboard record of sendInput, as delivered
+    keyState,   // setKeyboardState: text lists the keys down
+    create,     // window created
+    destroy,    // window destroyed
+    show,       // showWindow
+    setText,    // setWindowTextA
+    focus,      // foreground or focus change
+    module,     // module loaded or freed
+    memory,     // openProcess, virtualAllocEx, virtualFreeEx, read/write of another process
+    note,       // a line added by a test or the simulation runner
+    hid,        // HID bus: device opened, closed, input report read, feature report sent
+    messageBox, // messageBoxA: text, owner; wParam the type, lParam the answer
 };
 
 struct Event {

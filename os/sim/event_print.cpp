@@ -38,6 +38,10 @@ const char* kindName(EventKind kind) {
         return "memory";
     case EventKind::note:
         return "note";
+    case EventKind::hid:
+        return "hid";
+    case EventKind::messageBox:
+        return "msgbox";
     }
     return "?";
 }

@@ -77,6 +77,7 @@ int closeHandle(Handle object) {
     // The object itself lives on while a waiter or another handle still holds it.
     std::shared_ptr<ossim::KernelObject> keep = std::move(it->second);
     handles.erase(it);
+    keep->closed(lock);
     lock.unlock();
     return 1;
 }

@@ -15,6 +15,8 @@ struct KernelObject {
     virtual ~KernelObject() = default;
     // How the object shows in a blocking call's description ("mutex \"kqxoehbm\"").
     virtual std::string describe() const = 0;
+    // Called under the lock when a handle to the object is closed (a device file logs it).
+    virtual void closed(World::Lock&) {}
 };
 
 // An object a thread can wait for.
@@ -34,6 +36,9 @@ std::shared_ptr<KernelObject> lookupHandle(World::Lock& lock, os::Handle handle)
 template <class T> std::shared_ptr<T> lookupAs(World::Lock& lock, os::Handle handle) {
     return std::dynamic_pointer_cast<T>(lookupHandle(lock, handle));
 }
+
+// The id of the thread behind a thread handle while it is in the world, else 0.
+os::ThreadId threadIdOfHandle(World::Lock& lock, os::Handle handle);
 
 // Named objects (mutexes and events share one name space). An object stays known by its name
 // while some handle to it is open.

@@ -371,17 +371,29 @@ int translateMessage(const Msg* msg) {
     if (msg->message != wmKeyDown) {
         return 1;
     }
-    // Keys that type a character get a WM_CHAR behind their key-down, as on a US keyboard.
+    // Keys that type a character get a WM_CHAR behind their key-down, as on a US keyboard. With
+    // Ctrl down a letter types its control character (Ctrl+A is 0x01), Return a line feed and
+    // Backspace DEL; digits and Tab type nothing.
     auto vk = static_cast<int>(msg->wParam);
     World& world = World::get();
     World::Lock lock(world.mutex);
-    bool shift = (ossim::inputOf(lock, world.self(lock).id).keys[vkShift] & 0x80) != 0;
+    const auto& keys = ossim::inputOf(lock, world.self(lock).id).keys;
+    const bool shift = (keys[vkShift] & 0x80) != 0;
+    const bool ctrl = (keys[vkControl] & 0x80) != 0;
+    constexpr int backspace = 0x08;
+    constexpr int space = 0x20;
     int ch = 0;
     if (vk >= '0' && vk <= '9') {
-        ch = vk;
+        ch = ctrl ? 0 : vk;
     } else if (vk >= 'A' && vk <= 'Z') {
-        ch = shift ? vk : vk - 'A' + 'a';
-    } else if (vk == vkReturn || vk == vkEscape || vk == vkTab || vk == 0x08 || vk == 0x20) {
+        ch = ctrl ? vk - 'A' + 1 : shift ? vk : vk - 'A' + 'a';
+    } else if (vk == vkReturn) {
+        ch = ctrl ? '\n' : vk;
+    } else if (vk == backspace) {
+        ch = ctrl ? 0x7F : vk;
+    } else if (vk == vkTab) {
+        ch = ctrl ? 0 : vk;
+    } else if (vk == vkEscape || vk == space) {
         ch = vk;
     }
     if (ch != 0 && msg->hwnd != nullptr) {

@@ -4,10 +4,16 @@
 #include "os/kernel.h"
 #include "os/module.h"
 #include "os/sim/event_log.h"
+#include "os/sim/processes.h"
+#include "os/sim/sim.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -25,6 +31,14 @@ std::map<void*, Loaded>& loaded() {
     static auto* modules = new std::map<void*, Loaded>();
     return *modules;
 }
+
+// Module files a test has taken away (by their file name, lowered): not there to be loaded.
+std::set<std::string>& hidden() {
+    static auto* files = new std::set<std::string>();
+    return *files;
+}
+
+ResetHook resetHidden([](World::Lock&) { hidden().clear(); });
 
 std::string executableFolder() {
     char path[4096];
@@ -82,6 +96,23 @@ void enter() {
     world.self(lock);
 }
 
+// The file part of a module name, ASCII letters lowered, as hidden files are kept.
+std::string fileKey(const std::string& name) {
+    auto sep = name.find_last_of("/\\");
+    std::string file = sep == std::string::npos ? name : name.substr(sep + 1);
+    for (char& c : file) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return file;
+}
+
+bool isHidden(const std::string& name) {
+    World::Lock lock(World::get().mutex);
+    return hidden().count(fileKey(name)) != 0;
+}
+
 bool isLoaded(void* handle) {
     World& world = World::get();
     World::Lock lock(world.mutex);
@@ -89,7 +120,25 @@ bool isLoaded(void* handle) {
     return handle != nullptr && loaded().count(handle) != 0;
 }
 
+std::atomic<bool> ending{false};
+
+// Exit handlers run before the loader's finalisers of the libraries still loaded.
+[[maybe_unused]] const bool exitWatched = std::atexit([] { ending = true; }) == 0;
+
 } // namespace
+
+bool processEnding() {
+    return ending;
+}
+
+void hideModuleFile(const std::string& fileName, bool hide) {
+    World::Lock lock(World::get().mutex);
+    if (hide) {
+        hidden().insert(fileKey(fileName));
+    } else {
+        hidden().erase(fileKey(fileName));
+    }
+}
 
 void unloadAllModules() {
     std::map<void*, Loaded> all;
@@ -99,11 +148,13 @@ void unloadAllModules() {
     }
     // Outside the lock: a library's teardown may call into the platform.
     World::LoaderSection section;
+    const bool wasEnding = ending.exchange(true);
     for (auto& [handle, module] : all) {
         for (int i = 0; i < module.count; ++i) {
             dlclose(handle);
         }
     }
+    ending = wasEnding;
 }
 
 } // namespace ossim
@@ -117,6 +168,11 @@ Module loadLibraryA(const char* fileName) {
         return nullptr;
     }
     std::string name = fileName;
+    if (ossim::isHidden(name)) {
+        ossim::recordModule("load " + name + " failed");
+        setLastError(errorModNotFound);
+        return nullptr;
+    }
     // dlopen runs the library's initialisers, which may use the platform: not under the lock.
     void* handle = nullptr;
     {
@@ -178,6 +234,44 @@ int freeLibrary(Module module) {
     }
     ossim::recordModule("free " + name);
     return 1;
+}
+
+Dword getModuleFileNameA(Module module, char* fileName, Dword size) {
+    std::string path;
+    {
+        ossim::World& world = ossim::World::get();
+        ossim::World::Lock lock(world.mutex);
+        ossim::ThreadRec& self = world.self(lock);
+        ossim::Process* process = ossim::findProcess(lock, self.process);
+        std::string exe = process != nullptr ? process->exePath : std::string();
+        if (module == nullptr) {
+            path = exe;
+        } else {
+            auto it = ossim::loaded().find(module);
+            if (it == ossim::loaded().end()) {
+                setLastError(errorModNotFound);
+                return 0;
+            }
+            // A library is loaded from beside the executable.
+            auto sep = exe.find_last_of('\\');
+            std::string folder = sep == std::string::npos ? std::string() : exe.substr(0, sep + 1);
+            path = folder + ossim::fileKey(it->second.name);
+        }
+    }
+    if (fileName == nullptr || size == 0) {
+        setLastError(ossim::errorInsufficientBuffer);
+        return 0;
+    }
+    // As Windows does: a path that does not fit is cut, terminated, and its size reported.
+    if (path.size() >= size) {
+        std::memcpy(fileName, path.data(), size - 1);
+        fileName[size - 1] = '\0';
+        setLastError(ossim::errorInsufficientBuffer);
+        return size;
+    }
+    std::memcpy(fileName, path.c_str(), path.size() + 1);
+    setLastError(errorSuccess);
+    return static_cast<Dword>(path.size());
 }
 
 } // namespace os

@@ -7,4 +7,9 @@ namespace ossim {
 // without the world lock held (libraries run their teardown).
 void unloadAllModules();
 
+// True while the process ends: exit has begun, or a reset unloads every module as the end of a
+// process would. A library's teardown then is the loader's process termination (Windows' detach
+// with a non-null reserved argument), not an unload by freeLibrary.
+bool processEnding();
+
 } // namespace ossim

@@ -30,6 +30,9 @@ struct ProcessHandle : KernelObject {
 // The process of that id, or null.
 Process* findProcess(World::Lock& lock, os::ProcessId id);
 
+// ERROR_INSUFFICIENT_BUFFER, which the path and version reads report.
+constexpr os::Dword errorInsufficientBuffer = 122;
+
 // The program's process id: the first process of every world.
 constexpr os::ProcessId programProcessId = 0x0F00;
 

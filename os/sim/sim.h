@@ -36,7 +36,8 @@ bool pokeProcessMemory(os::ProcessId process, std::uint32_t address, const void*
 
 // Forced failures: the next `count` calls of the named port function fail (count < 0: every
 // call until cleared). Names are the port's: "getKeyboardState", "openProcess",
-// "virtualAllocEx", "writeProcessMemory", "readProcessMemory", "createMutexA".
+// "virtualAllocEx", "writeProcessMemory", "readProcessMemory", "createMutexA", "createThread"
+// (and the HID bus's, os/sim/hid_bus.h).
 void failCalls(const std::string& function, int count);
 void clearFaults();
 // Consumes one forced failure of `function` if one is set; used by the port functions.
@@ -62,5 +63,19 @@ void setWatchdogLimit(std::uint64_t milliseconds);
 
 // A readable UTF-8 label of a window: class, caption and id.
 std::string windowLabel(os::Hwnd window);
+
+} // namespace ossim
+
+namespace ossim {
+
+// Version resources of executables, by path (ASCII case ignored): a file has none until a test
+// gives it one. The product version's major number is the high word of productVersionMS.
+void setFileProductVersion(const std::string& path, os::Dword productVersionMS,
+                           os::Dword productVersionLS = 0);
+void removeFileVersion(const std::string& path);
+
+// Takes a module file away (loadLibraryA of that file name fails, as for a library not
+// installed) or puts it back. Modules already loaded stay loaded.
+void hideModuleFile(const std::string& fileName, bool hide);
 
 } // namespace ossim

@@ -3,6 +3,7 @@
 // signalled, exit code set, mutexes abandoned) and parks for good at its next port call.
 #include "os/kernel.h"
 #include "os/sim/kernel_objects.h"
+#include "os/sim/sim.h"
 
 #include <thread>
 
@@ -53,6 +54,11 @@ void run(std::shared_ptr<Thread> thread, os::ThreadProc start, void* param) {
 
 } // namespace
 
+os::ThreadId threadIdOfHandle(World::Lock& lock, os::Handle handle) {
+    auto thread = lookupAs<Thread>(lock, handle);
+    return thread && thread->rec != nullptr ? thread->id : 0;
+}
+
 } // namespace ossim
 
 namespace os {
@@ -66,6 +72,10 @@ Handle createThread(const void* security, std::size_t stackSize, ThreadProc star
     ossim::ThreadRec& me = world.self(lock);
     if (start == nullptr) {
         setLastError(errorInvalidParameter);
+        return nullptr;
+    }
+    if (ossim::takeFault("createThread")) {
+        setLastError(errorNotEnoughMemory);
         return nullptr;
     }
     bool suspended = (flags & createSuspended) != 0;

@@ -69,6 +69,11 @@ Dword getTickCount() {
     return GetTickCount();
 }
 
+void getSystemTime(SystemTime* time) {
+    static_assert(sizeof(SystemTime) == sizeof(SYSTEMTIME));
+    GetSystemTime(reinterpret_cast<LPSYSTEMTIME>(time));
+}
+
 Dword getLastError() {
     return GetLastError();
 }

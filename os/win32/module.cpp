@@ -17,4 +17,8 @@ int freeLibrary(Module module) {
     return FreeLibrary(oswin::module(module));
 }
 
+Dword getModuleFileNameA(Module module, char* fileName, Dword size) {
+    return GetModuleFileNameA(oswin::module(module), fileName, size);
+}
+
 } // namespace os

@@ -6,6 +6,7 @@
 
 #include "ncbridge/frame/exports.h"
 #include "ncbridge/frame/lifecycle.h"
+#include "os/input.h"
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/sim/sim.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -200,6 +202,67 @@ TEST_F(ConcurrencyTest, ReleaseLostToABusyHostStillEndsTheJog) {
                        e.message == os::wmKeyUp && e.wParam == os::vkControl && e.time >= when);
     }
     EXPECT_TRUE(ctrlUp) << logSince(pressMark);
+}
+
+// The exports that run without the mutex (the program's user-interface thread) against a key
+// action or a reader under it: the unlocked path must not disturb what the locked one keeps.
+struct UnlockedCall {
+    os::Dword afterMs;
+    std::function<void()> call;
+};
+
+os::Dword OS_WINAPI unlockedThread(void* param) {
+    auto& unlocked = *static_cast<UnlockedCall*>(param);
+    ossim::nameThread("ui");
+    os::sleep(unlocked.afterMs);
+    unlocked.call();
+    return 0;
+}
+
+void runBeside(UnlockedCall& unlocked, const std::function<void()>& locked) {
+    os::Handle thread = os::createThread(nullptr, 0, unlockedThread, &unlocked, 0, nullptr);
+    locked();
+    os::waitForSingleObject(thread, os::infinite);
+    os::closeHandle(thread);
+}
+
+TEST_F(ConcurrencyTest, BindingBesideAModifiedKeyLeavesTheHostsKeyboardStateClean) {
+    // The keys thread shares its input with the host's, the user-interface thread does not.
+    ASSERT_TRUE(os::attachThreadInput(os::getCurrentThreadId(), hostThreadId, 1));
+    stopPolling();
+    const std::size_t from = ossim::eventCount();
+    // Key 3 holds Shift for its F9 over 20 ms; the binding's Ctrl+2 comes 5 ms into it.
+    UnlockedCall bind{5, [this] { installhook(side.tree.main); }};
+    runBeside(bind, [] { EXPECT_EQ(KeyBoardProc(256, 3), 0); });
+
+    unsigned char keys[256] = {};
+    ASSERT_TRUE(os::getKeyboardState(keys));
+    EXPECT_EQ(keys[os::vkControl] & 0x80, 0) << logSince(from);
+    EXPECT_EQ(keys[os::vkShift] & 0x80, 0) << logSince(from);
+    os::attachThreadInput(os::getCurrentThreadId(), hostThreadId, 0);
+}
+
+TEST_F(ConcurrencyTest, FineJogReportsBesideAStepReadKeepTheReadersText) {
+    stopPolling();
+    os::Hwnd fine = os::createWindowExA(0, "#32770", "微调", os::wsPopup | os::wsVisible, 0, 0, 100,
+                                        100, nullptr, 0, nullptr, nullptr);
+    os::Hwnd fineJog[6] = {};
+    addJogButtons(fine, fineJog);
+    // The step read asks each jog panel button for its check across threads; between its sends
+    // the window opens and closes again and again, each opening binding its buttons.
+    std::atomic<bool> done{false};
+    UnlockedCall reports{0, [fine, &done] {
+                             while (!done) {
+                                 SetPcState(fine, 6);
+                                 SetPcState(nullptr, 0);
+                                 os::sleep(0);
+                             }
+                         }};
+    runBeside(reports, [&done] {
+        EXPECT_EQ(GetMaStep() & 0xF, 7);
+        done = true;
+    });
+    EXPECT_EQ(st.fineJogButtons[ncbridge::slotZPlus], fineJog[5]);
 }
 
 struct StatusChange {

@@ -146,5 +146,19 @@ TEST_F(FrameTest, UnloadLetsAHeldJogGo) {
     }
 }
 
+TEST_F(FrameTest, ProcessEndLeavesTheHostAlone) {
+    // At the end of the process the program's threads are gone and the loader's lock is held:
+    // no post, no pause, yet the handle is closed.
+    bindHost();
+    st.heldJogKey = 37;
+    st.ctrlJogLatch = 1;
+    st.ctrlDownPosted = 1;
+    const std::uint64_t start = ossim::now();
+    ncbridge::libraryDetach(true);
+    EXPECT_TRUE(postedSince(mark).empty()) << logSince(mark);
+    EXPECT_EQ(ossim::now(), start);
+    EXPECT_EQ(st.libraryMutex, nullptr);
+}
+
 } // namespace
 } // namespace ncbridge_test

@@ -1,28 +1,24 @@
 // The library as the program uses it: loaded by file name, every export found by name.
 #include "library_fixture.h"
 
+#include "hostlink/exports.h"
 #include "ncbridge/frame/library_state.h"
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/module.h"
+#include "os/sim/modules.h"
+#include "os/window.h"
 
 #include <gtest/gtest.h>
 
 namespace ncbridge_test {
 namespace {
 
-using InstallHook = int(OS_WINAPI*)(os::Hwnd);
-using EnableMapFn = void(OS_WINAPI*)(int);
-using IntOfInt = int(OS_WINAPI*)(int);
-using KeyBoardProcFn = int(OS_WINAPI*)(unsigned, unsigned);
-using MouseProcFn = os::LResult(OS_WINAPI*)(int, os::WParam, os::LParam);
-using IntOfVoid = int(OS_WINAPI*)(void);
-using SetPcStateFn = int(OS_WINAPI*)(os::Hwnd, int);
-
-template <typename Fn> Fn exportOf(os::Module module, const char* name) {
-    void* address = os::getProcAddress(module, name);
-    EXPECT_NE(address, nullptr) << name;
-    return reinterpret_cast<Fn>(address);
+// Through the program's binding, which holds the caller's side of every signature.
+template <typename Fn> Fn exportOf(os::Module module, hostlink::Export<Fn> e) {
+    Fn address = hostlink::resolveExport(module, e);
+    EXPECT_NE(address, nullptr) << e.name;
+    return address;
 }
 
 TEST(LoadedLibrary, EveryExportAnswersByName) {
@@ -34,16 +30,16 @@ TEST(LoadedLibrary, EveryExportAnswersByName) {
     os::Handle probe = os::createMutexA(nullptr, 0, "kqxoehbm");
     EXPECT_EQ(os::getLastError(), os::errorAlreadyExists);
 
-    auto installhook = exportOf<InstallHook>(module, "installhook");
-    auto enableMap = exportOf<EnableMapFn>(module, "EnableMap");
-    auto enableEdit = exportOf<IntOfInt>(module, "EnableEdit");
-    auto keyBoardProc = exportOf<KeyBoardProcFn>(module, "KeyBoardProc");
-    auto mouseProc = exportOf<MouseProcFn>(module, "MouseProc");
-    auto unHook = exportOf<IntOfVoid>(module, "UnHook");
-    auto setVer = exportOf<IntOfInt>(module, "SetVer");
-    auto getMaState = exportOf<IntOfVoid>(module, "GetMaState");
-    auto getMaStep = exportOf<IntOfVoid>(module, "GetMaStep");
-    auto setPcState = exportOf<SetPcStateFn>(module, "SetPcState");
+    auto installhook = exportOf(module, hostlink::installhookExport);
+    auto enableMap = exportOf(module, hostlink::enableMapExport);
+    auto enableEdit = exportOf(module, hostlink::enableEditExport);
+    auto keyBoardProc = exportOf(module, hostlink::keyBoardProcExport);
+    auto mouseProc = exportOf(module, hostlink::mouseProcExport);
+    auto unHook = exportOf(module, hostlink::unHookExport);
+    auto setVer = exportOf(module, hostlink::setVerExport);
+    auto getMaState = exportOf(module, hostlink::getMaStateExport);
+    auto getMaStep = exportOf(module, hostlink::getMaStepExport);
+    auto setPcState = exportOf(module, hostlink::setPcStateExport);
     ASSERT_FALSE(HasFailure());
 
     // Unbound: stored values, no window touched.
@@ -76,6 +72,38 @@ TEST(LoadedLibrary, EveryExportAnswersByName) {
     os::Handle again = os::createMutexA(nullptr, 0, "kqxoehbm");
     EXPECT_NE(os::getLastError(), os::errorAlreadyExists);
     os::closeHandle(again);
+}
+
+// A continuous jog held through the loaded library when it goes: freed by the program, the library
+// lets the button up; at the end of the process (a reset unloads every module) it posts nothing.
+TEST(LoadedLibrary, HeldJogIsLetGoOnFreeButNotAtProcessEnd) {
+    for (bool processEnd : {false, true}) {
+        SCOPED_TRACE(processEnd ? "process end" : "freeLibrary");
+        os::Module module = os::loadLibraryA("ncbridge1.dll");
+        ASSERT_NE(module, nullptr);
+        const HostTree tree = buildHostTree();
+        os::Hwnd jog[6] = {};
+        addJogButtons(tree.jogPanel, jog);
+        addRadio(tree.jogPanel, "连续(&J)", true);
+        exportOf<InstallHook>(module, "installhook")(tree.main);
+        exportOf<EnableMapFn>(module, "EnableMap")(1);
+        EXPECT_EQ(exportOf<IntOfVoid>(module, "GetMaStep")(), 7);
+        const std::size_t pressed = ossim::eventCount();
+        EXPECT_EQ(exportOf<KeyBoardProcFn>(module, "KeyBoardProc")(256, 37), 0);
+        ASSERT_EQ(postedSince(pressed).back().message, os::wmLButtonDown) << logSince(pressed);
+
+        const std::size_t before = ossim::eventCount();
+        if (processEnd) {
+            ossim::unloadAllModules();
+        } else {
+            EXPECT_EQ(os::freeLibrary(module), 1);
+        }
+        const std::vector<Posted> released = {{jog[1], os::wmLButtonUp, os::mkLButton, 0},
+                                              {jog[0], os::wmLButtonUp, os::mkLButton, 0}};
+        EXPECT_EQ(postedSince(before), processEnd ? std::vector<Posted>{} : released)
+            << logSince(before);
+        os::destroyWindow(tree.main);
+    }
 }
 
 } // namespace

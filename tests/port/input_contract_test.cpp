@@ -113,6 +113,50 @@ TEST_F(InputContract, SendInputReachesTheFocusWindowOfTheForegroundThread) {
     EXPECT_EQ(static_cast<std::uint32_t>(up[1].lParam) & 0xC0FFFFFFu, 0xC0000001u | scan << 16u);
 }
 
+// The character TranslateMessage queues behind a key-down, with the modifiers marked in this
+// thread's keyboard state; 0 for none. A text field of the host types what arrives here.
+TEST_F(InputContract, TranslateMessageTypesWithTheModifiersDown) {
+    struct Case {
+        unsigned vk;
+        unsigned char shift;
+        unsigned char ctrl;
+        unsigned expected;
+    };
+    constexpr unsigned none = 0;
+    const Case cases[] = {
+        {'A', 0, 0, 'a'},
+        {'A', 0x80, 0, 'A'},
+        {'A', 0, 0x80, 0x01},
+        {'Z', 0, 0x80, 0x1A},
+        {'Q', 0x80, 0x80, 0x11},
+        {'5', 0, 0, '5'},
+        {'5', 0, 0x80, none},
+        {os::vkReturn, 0, 0, '\r'},
+        {os::vkReturn, 0, 0x80, '\n'},
+        {os::vkEscape, 0, 0x80, 0x1B},
+    };
+    os::Hwnd window = contract::makeTopLevel("Contract Typing");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vk 0x" << std::hex << c.vk << " shift " << int{c.shift}
+                                        << " ctrl " << int{c.ctrl});
+        setKey(os::vkShift, c.shift);
+        setKey(os::vkControl, c.ctrl);
+        const unsigned scan = os::mapVirtualKeyA(c.vk, os::mapVkVkToVsc);
+        os::Msg down{};
+        down.hwnd = window;
+        down.message = os::wmKeyDown;
+        down.wParam = c.vk;
+        down.lParam = static_cast<os::LParam>(1u | scan << 16u);
+        EXPECT_NE(os::translateMessage(&down), 0);
+        os::Msg typed{};
+        const bool queued = os::peekMessageA(&typed, window, os::wmChar, os::wmChar, os::pmRemove);
+        EXPECT_EQ(queued ? static_cast<unsigned>(typed.wParam) : none, c.expected);
+    }
+    setKey(os::vkShift, 0);
+    setKey(os::vkControl, 0);
+    os::destroyWindow(window);
+}
+
 TEST(InputContractKeys, ScanCodesOfAUsKeyboard) {
     const std::pair<unsigned, unsigned> keys[] = {
         {'1', 0x02},         {'0', 0x0B},          {'A', 0x1E},          {'Z', 0x2C},

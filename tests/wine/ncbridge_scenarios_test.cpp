@@ -3,6 +3,7 @@
 // the simulation uses, pumped on a thread of its own whose input the caller has attached (as the
 // program does before it forwards a key). The test watches what NcStudio's windows receive by
 // subclassing them.
+#include "hostlink/exports.h"
 #include "sim/host_program.h"
 
 #include "os/input.h"
@@ -22,14 +23,8 @@
 
 namespace {
 
-// The exported interface, bound by name as the program binds it.
-using InstallHookFn = int(OS_WINAPI*)(os::Hwnd);
-using EnableMapFn = void(OS_WINAPI*)(int);
-using KeyBoardProcFn = int(OS_WINAPI*)(unsigned, unsigned);
-using UnHookFn = int(OS_WINAPI*)();
-using SetVerFn = int(OS_WINAPI*)(int);
-using ReaderFn = int(OS_WINAPI*)();
-using SetPcStateFn = int(OS_WINAPI*)(os::Hwnd, int);
+// The exported interface, bound by name through the program's own binding.
+using hostlink::Export;
 
 constexpr unsigned keyPress = 256;
 constexpr unsigned keyRelease = 257;
@@ -144,14 +139,14 @@ protected:
         library = os::loadLibraryA("ncbridge1.dll");
         ASSERT_NE(library, nullptr)
             << "ncbridge1.dll beside the test, error " << os::getLastError();
-        bind(installhook, "installhook");
-        bind(enableMap, "EnableMap");
-        bind(keyBoardProc, "KeyBoardProc");
-        bind(unHook, "UnHook");
-        bind(setVer, "SetVer");
-        bind(getMaState, "GetMaState");
-        bind(getMaStep, "GetMaStep");
-        bind(setPcState, "SetPcState");
+        bind(installhook, hostlink::installhookExport);
+        bind(enableMap, hostlink::enableMapExport);
+        bind(keyBoardProc, hostlink::keyBoardProcExport);
+        bind(unHook, hostlink::unHookExport);
+        bind(setVer, hostlink::setVerExport);
+        bind(getMaState, hostlink::getMaStateExport);
+        bind(getMaStep, hostlink::getMaStepExport);
+        bind(setPcState, hostlink::setPcStateExport);
     }
 
     // The program's order on finding NcStudio in front (version 0 for layout 1, else 1).
@@ -175,9 +170,9 @@ protected:
         Recorder::current = nullptr;
     }
 
-    template <typename F> void bind(F& f, const char* name) {
-        f = reinterpret_cast<F>(os::getProcAddress(library, name));
-        ASSERT_NE(f, nullptr) << name;
+    template <typename F> void bind(F& f, Export<F> e) {
+        f = hostlink::resolveExport(library, e);
+        ASSERT_NE(f, nullptr) << e.name;
     }
 
     // Everything the library posted to NcStudio so far, once NcStudio has handled it.
@@ -202,14 +197,14 @@ protected:
     std::unique_ptr<simhost::HostProgram> host;
     simhost::HostWindows w;
     os::Module library = nullptr;
-    InstallHookFn installhook = nullptr;
-    EnableMapFn enableMap = nullptr;
-    KeyBoardProcFn keyBoardProc = nullptr;
-    UnHookFn unHook = nullptr;
-    SetVerFn setVer = nullptr;
-    ReaderFn getMaState = nullptr;
-    ReaderFn getMaStep = nullptr;
-    SetPcStateFn setPcState = nullptr;
+    decltype(hostlink::installhookExport)::Fn installhook = nullptr;
+    decltype(hostlink::enableMapExport)::Fn enableMap = nullptr;
+    decltype(hostlink::keyBoardProcExport)::Fn keyBoardProc = nullptr;
+    decltype(hostlink::unHookExport)::Fn unHook = nullptr;
+    decltype(hostlink::setVerExport)::Fn setVer = nullptr;
+    decltype(hostlink::getMaStateExport)::Fn getMaState = nullptr;
+    decltype(hostlink::getMaStepExport)::Fn getMaStep = nullptr;
+    decltype(hostlink::setPcStateExport)::Fn setPcState = nullptr;
 };
 
 std::string describe(const std::vector<Received>& r) {
