@@ -85,11 +85,11 @@ TEST(LoadedLibrary, HeldJogIsLetGoOnFreeButNotAtProcessEnd) {
         os::Hwnd jog[6] = {};
         addJogButtons(tree.jogPanel, jog);
         addRadio(tree.jogPanel, "连续(&J)", true);
-        exportOf<InstallHook>(module, "installhook")(tree.main);
-        exportOf<EnableMapFn>(module, "EnableMap")(1);
-        EXPECT_EQ(exportOf<IntOfVoid>(module, "GetMaStep")(), 7);
+        exportOf(module, hostlink::installhookExport)(tree.main);
+        exportOf(module, hostlink::enableMapExport)(1);
+        EXPECT_EQ(exportOf(module, hostlink::getMaStepExport)(), 7);
         const std::size_t pressed = ossim::eventCount();
-        EXPECT_EQ(exportOf<KeyBoardProcFn>(module, "KeyBoardProc")(256, 37), 0);
+        EXPECT_EQ(exportOf(module, hostlink::keyBoardProcExport)(256, 37), 0);
         ASSERT_EQ(postedSince(pressed).back().message, os::wmLButtonDown) << logSince(pressed);
 
         const std::size_t before = ossim::eventCount();
