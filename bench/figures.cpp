@@ -1,5 +1,6 @@
 #include "bench/figures.h"
 
+#include "hostlink/binding.h"
 #include "pendant/key_event.h"
 
 #include <algorithm>
@@ -48,11 +49,12 @@ std::string timeText(double us) {
 
 // A key's number where the pendant's report carries it: byte 2.
 double decodeAndCall(Session& s, unsigned kind, unsigned code) {
+    (void)s; // the binding holds what the forwarding needs
     unsigned char report[pendant::inputReportSize] = {};
     report[2] = static_cast<unsigned char>(kind == keyDown ? code : 0);
     const std::uint64_t t0 = threadCpuNs();
     const pendant::KeyEvent e = pendant::decodeInputReport(report);
-    s.bridge().KeyBoardProc(e.kind, e.code);
+    hostlink::ForwardKeyEvent(e.kind, e.code);
     return static_cast<double>(threadCpuNs() - t0) / 1000.0;
 }
 
@@ -124,9 +126,11 @@ double keyEvent(Session& s, unsigned kind, unsigned code) {
 }
 
 double pollPass(Session& s) {
+    (void)s;
+    int step = 0;
     const std::uint64_t t0 = wallNs();
-    s.bridge().GetMaState();
-    s.bridge().GetMaStep();
+    hostlink::PollState();
+    hostlink::PollStep(step);
     return static_cast<double>(wallNs() - t0) / 1000.0;
 }
 
@@ -139,8 +143,8 @@ Trace tracePollPass(Session& s) {
 
 Trace traceKey(Session& s, unsigned code) {
     beginTrace(s.windows().main);
-    s.bridge().KeyBoardProc(keyDown, code);
-    s.bridge().KeyBoardProc(keysUp, 0);
+    hostlink::ForwardKeyEvent(keyDown, code);
+    hostlink::ForwardKeyEvent(keysUp, 0);
     return endTrace();
 }
 

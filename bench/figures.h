@@ -33,11 +33,11 @@ struct BenchKey {
 };
 const std::vector<BenchKey>& keyMix();
 
-// One key event (the pendant's report decoded, KeyBoardProc called): the calling thread's CPU
-// time in microseconds, so neither the library's pauses nor NcStudio's handling count.
+// One key event (the pendant's report decoded, forwarded to KeyBoardProc): the calling thread's
+// CPU time in microseconds, so neither the library's pauses nor NcStudio's handling count.
 double keyEvent(Session& s, unsigned kind, unsigned code);
 
-// One poll pass (GetMaState, GetMaStep), in microseconds.
+// One poll pass (GetMaState, GetMaStep through the binding), in microseconds.
 double pollPass(Session& s);
 
 // Traces what a poll pass, or a key's press and release, sends and posts to NcStudio.

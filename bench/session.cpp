@@ -1,5 +1,8 @@
 #include "bench/session.h"
 
+#include "hostlink/binding.h"
+#include "pendant/link.h"
+
 #include "os/input.h"
 #include "os/kernel.h"
 
@@ -26,7 +29,16 @@ Session::Session(int layout) : layout_(layout) {
     }
     bridge_.SetPcState(w.main, 0);
     bridge_.EnableMap(1);
-    os::attachThreadInput(os::getCurrentThreadId(), host_->threadId(), 1);
+    // The program's side as its status check leaves it with NcStudio found and the pendant
+    // enabled; the calling thread forwards keys as the reader thread does, attached for good.
+    if (!hostlink::LoadLibraryModule()) {
+        return;
+    }
+    hostlink::hostWindow = w.main;
+    hostlink::hostThreadId = host_->threadId();
+    hostlink::pendantEnabled = 1;
+    pendant::link().readerThreadId = os::getCurrentThreadId();
+    hostlink::AttachHostInput();
     // Let NcStudio handle what the binding posted before anything is measured; then the poll's
     // first pass, which the keys' guards rely on (run state, step).
     os::sleep(100);
@@ -37,9 +49,11 @@ Session::Session(int layout) : layout_(layout) {
 
 Session::~Session() {
     stopPolling();
-    if (host_ && host_->threadId() != 0) {
-        os::attachThreadInput(os::getCurrentThreadId(), host_->threadId(), 0);
-    }
+    hostlink::hostThreadId = 0;
+    hostlink::hostWindow = nullptr;
+    hostlink::AttachHostInput(); // detaches
+    pendant::link().readerThreadId = 0;
+    hostlink::FreeLibraryModule();
     if (bridge_.module != nullptr) {
         simrun::unloadBridge(bridge_);
     }
@@ -47,9 +61,9 @@ Session::~Session() {
 }
 
 void Session::key(unsigned code, os::Dword holdMs) {
-    bridge_.KeyBoardProc(keyDown, code);
+    hostlink::ForwardKeyEvent(keyDown, code);
     os::sleep(holdMs);
-    bridge_.KeyBoardProc(keysUp, 0);
+    hostlink::ForwardKeyEvent(keysUp, 0);
 }
 
 void Session::startPolling() {
@@ -73,8 +87,9 @@ void Session::stopPolling() {
 os::Dword OS_WINAPI Session::poll(void* self) {
     auto* s = static_cast<Session*>(self);
     while (!s->stopPoll_) {
-        s->bridge_.GetMaState();
-        s->bridge_.GetMaStep();
+        int step = 0;
+        hostlink::PollState();
+        hostlink::PollStep(step);
         os::sleep(80);
     }
     return 0;

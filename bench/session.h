@@ -1,6 +1,7 @@
 // What every figure runs against: NcStudio of one layout on a thread of its own, the library
-// loaded by its file name and bound to it in the program's order, the caller's input attached to
-// NcStudio's thread as the program's is before it forwards a key. Port only: the same code runs
+// loaded by its file name and bound to it in the program's order, and the program's binding
+// (hostlink) set as its status check leaves it, with the calling thread forwarding keys as the
+// pendant's reader thread does. Port only: the same code runs
 // on the simulation and, under Wine, against real windows.
 #pragma once
 
@@ -41,10 +42,11 @@ public:
     simrun::Bridge& bridge() { return bridge_; }
     int layout() const { return layout_; }
 
-    // One pendant key: the press, `holdMs` of the pendant's own time, the release.
+    // One pendant key forwarded as the program does: the press, `holdMs` of the pendant's own
+    // time, the release.
     void key(unsigned code, os::Dword holdMs);
 
-    // The poll thread of the program: GetMaState, then GetMaStep, every 80 ms.
+    // The program's poll: GetMaState, then GetMaStep, every 80 ms, through the binding.
     void startPolling();
     void stopPolling();
 

@@ -39,8 +39,8 @@ void keyEvents(benchmark::State& state) {
     }
     Figure& f = bench::figure(layoutName("key event", layout));
     f.budgetUs = 50;
-    f.note = "CPU time of one KeyBoardProc call with its report decoded, press or release of a "
-             "key of the mix";
+    f.note = "CPU time of one key event: report decoded, forwarded, dispatched, posted; press or "
+             "release of a key of the mix";
     std::size_t next = 0;
     for (auto _ : state) {
         const bench::BenchKey& k = bench::keyMix()[next++ % bench::keyMix().size()];
@@ -68,8 +68,9 @@ void pollPasses(benchmark::State& state) {
     }
     Figure& f = bench::figure(layoutName("poll pass", layout));
     f.budgetFloorRatio = 1.2;
-    f.note = "GetMaState and GetMaStep; floor: " + std::to_string(replay.trace().sends()) +
-             " sends and " + std::to_string(replay.lookups()) + " look-ups replayed";
+    f.note = "GetMaState and GetMaStep through the binding; floor: " +
+             std::to_string(replay.trace().sends()) + " sends and " +
+             std::to_string(replay.lookups()) + " look-ups replayed";
     for (auto _ : state) {
         const double us = bench::pollPass(s);
         f.us.push_back(us);
