@@ -18,8 +18,13 @@ std::uint32_t Trace::pauses() const {
 }
 
 std::uint32_t Trace::sends() const {
+    return static_cast<std::uint32_t>(std::count_if(
+        messages.begin(), messages.end(), [](const auto& m) { return m.sent && !m.textRead; }));
+}
+
+std::uint32_t Trace::textReads() const {
     return static_cast<std::uint32_t>(
-        std::count_if(messages.begin(), messages.end(), [](const auto& m) { return m.sent; }));
+        std::count_if(messages.begin(), messages.end(), [](const auto& m) { return m.textRead; }));
 }
 
 namespace {
@@ -128,7 +133,9 @@ void Replay::run() const {
         if (m.message == os::wmGetText) {
             lParam = reinterpret_cast<os::LParam>(text);
         }
-        if (m.sent) {
+        if (m.textRead) {
+            os::getWindowTextA(m.window, text, sizeof text);
+        } else if (m.sent) {
             os::sendMessageA(m.window, m.message, m.wParam, lParam);
         } else {
             os::postMessageA(m.window, m.message, m.wParam, lParam);

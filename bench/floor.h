@@ -9,13 +9,15 @@
 
 namespace bench {
 
-// One message the library sent or posted to NcStudio, with the pause before it.
+// One message the library sent or posted to NcStudio, or one read of a window's text that sends
+// none (of another process's window), with the pause before it.
 struct TracedMessage {
     os::Hwnd window = nullptr;
     unsigned message = 0;
     os::WParam wParam = 0;
     os::LParam lParam = 0;
     bool sent = false;
+    bool textRead = false; // getWindowTextA into a 64-byte buffer
     std::uint32_t pauseBeforeMs = 0;
 };
 
@@ -24,6 +26,7 @@ struct Trace {
     std::uint32_t pauseAfterMs = 0; // after the last message, before the call returned
     std::uint32_t pauses() const;
     std::uint32_t sends() const;
+    std::uint32_t textReads() const;
 };
 
 // Traces what the calling thread sends and posts to NcStudio's windows (under `root`) between

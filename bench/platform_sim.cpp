@@ -9,6 +9,7 @@
 #include "sim/host_process.h"
 
 #include <time.h>
+#include <vector>
 
 namespace bench {
 
@@ -38,6 +39,7 @@ std::uint64_t threadCpuNs() {
 namespace {
 
 struct Tracing {
+    std::vector<os::Hwnd> reads; // filled under the world's lock
     std::size_t mark = 0;
     std::uint64_t start = 0;
     os::ThreadId thread = 0;
@@ -50,10 +52,20 @@ void beginTrace(os::Hwnd root) {
     tracing.mark = ossim::eventCount();
     tracing.start = ossim::now();
     tracing.thread = os::getCurrentThreadId();
+    tracing.reads.clear();
+    ossim::traceTextReads(tracing.thread, [](os::Hwnd w) { tracing.reads.push_back(w); });
 }
 
 Trace endTrace() {
+    ossim::traceTextReads(0, nullptr);
     Trace trace;
+    // The reads first: they take no virtual time, so no pause moves.
+    for (os::Hwnd w : tracing.reads) {
+        TracedMessage m;
+        m.window = w;
+        m.textRead = true;
+        trace.messages.push_back(m);
+    }
     std::uint64_t last = tracing.start;
     for (const ossim::Event& e : ossim::eventsSince(tracing.mark)) {
         if (e.thread != tracing.thread || e.window == nullptr ||

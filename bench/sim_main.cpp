@@ -69,7 +69,8 @@ void pollPasses(benchmark::State& state) {
     Figure& f = bench::figure(layoutName("poll pass", layout));
     f.budgetFloorRatio = 1.2;
     f.note = "GetMaState and GetMaStep through the binding; floor: " +
-             std::to_string(replay.trace().sends()) + " sends and " +
+             std::to_string(replay.trace().sends()) + " sends, " +
+             std::to_string(replay.trace().textReads()) + " text reads and " +
              std::to_string(replay.lookups()) + " look-ups replayed";
     for (auto _ : state) {
         const double us = bench::pollPass(s);
