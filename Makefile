@@ -20,8 +20,10 @@ run: deps
 	@cmake --build --preset dev -j 2 >build/run-build.log 2>&1 || { cat build/run-build.log; exit 1; }
 	@build/bin/jogbridge-sim
 
+# The Linux suite, then the tests where threads meet once per schedule seed.
 test-linux: build
-	@ctest --preset dev
+	@ctest --preset dev -j 2
+	@scripts/seed-runs.sh build
 
 # The Windows build: binaries and the Windows suite's tests in build-win/, the package in dist/.
 windows: deps-windows

@@ -33,13 +33,19 @@ using ThreadId = std::uint32_t;
 using ProcessId = std::uint32_t;
 
 // The value a closed or failed kernel handle holds (INVALID_HANDLE_VALUE).
-inline Handle invalidHandle() { return reinterpret_cast<Handle>(static_cast<std::intptr_t>(-1)); }
+inline Handle invalidHandle() {
+    return reinterpret_cast<Handle>(static_cast<std::intptr_t>(-1));
+}
 
 using ThreadProc = Dword(OS_WINAPI*)(void* param);
 using WndProc = LResult(OS_WINAPI*)(Hwnd window, unsigned message, WParam wParam, LParam lParam);
 
 // Low and high 16-bit halves of a message parameter.
-constexpr unsigned loWord(std::uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
-constexpr unsigned hiWord(std::uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
+constexpr unsigned loWord(std::uintptr_t v) {
+    return static_cast<unsigned>(v & 0xFFFF);
+}
+constexpr unsigned hiWord(std::uintptr_t v) {
+    return static_cast<unsigned>((v >> 16) & 0xFFFF);
+}
 
 } // namespace os

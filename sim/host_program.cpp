@@ -42,10 +42,12 @@ public:
             os::postMessageA(target_, message, wParam, lParam);
             return;
         }
+        // No port call under the lock: on the simulation another thread may run at any port
+        // call and then wait for this lock outside the port.
+        const os::Dword due = os::getTickCount() + static_cast<os::Dword>(delay);
         {
             std::lock_guard<std::mutex> guard(mutex_);
-            due_.push_back(
-                {os::getTickCount() + static_cast<os::Dword>(delay), message, wParam, lParam});
+            due_.push_back({due, message, wParam, lParam});
         }
         os::setEvent(wake_);
     }
@@ -70,12 +72,12 @@ private:
         for (;;) {
             std::vector<Item> ripe;
             os::Dword wait = os::infinite;
+            const os::Dword now = os::getTickCount(); // before the lock, as in post()
             {
                 std::lock_guard<std::mutex> guard(mutex_);
                 if (quit_) {
                     return;
                 }
-                os::Dword now = os::getTickCount();
                 // Tick differences, so that a wrap of the counter changes nothing.
                 auto isRipe = [now](const Item& item) {
                     return static_cast<std::int32_t>(item.due - now) <= 0;

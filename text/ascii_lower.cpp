@@ -6,6 +6,10 @@ namespace text {
 
 namespace {
 
+char lowerByte(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 void lowerRange(char* begin, std::size_t size) {
     for (std::size_t at = 0; at < size; ++at) {
         const auto byte = static_cast<unsigned char>(begin[at]);
@@ -30,6 +34,23 @@ std::string lowerAscii(std::string_view text) {
     std::string result(text);
     lowerRange(result.data(), result.size());
     return result;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t at = 0; at < a.size(); ++at) {
+        if (isLeadByte(static_cast<unsigned char>(a[at])) && at + 1 < a.size()) {
+            if (a[at] != b[at] || a[at + 1] != b[at + 1]) {
+                return false;
+            }
+            ++at;
+        } else if (lowerByte(a[at]) != lowerByte(b[at])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace text

@@ -11,4 +11,8 @@ namespace text {
 void lowerAscii(char* text);
 std::string lowerAscii(std::string_view text);
 
+// Equal but for the case of ASCII letters, as Win32 compares class names and captions: a
+// double-byte character (whose trail byte may look like a letter) must match exactly.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 } // namespace text

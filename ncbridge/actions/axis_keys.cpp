@@ -4,6 +4,7 @@
 #include "ncbridge/actions/axis_keys.h"
 
 #include "ncbridge/actions/coordinate_dialogs.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/library_state.h"
 #include "ncbridge/frame/window_paths.h"
 #include "os/messages.h"
@@ -13,8 +14,6 @@
 namespace ncbridge {
 
 namespace {
-
-constexpr int homingContext = 5;
 
 // Axis 0, 1, 2 for keys 9, 10, 11.
 int axisOf(int key) {
@@ -36,7 +35,7 @@ void clickHomingAxis(int axis) {
 }
 
 void clickPositionButton(int axis) {
-    if (!(state.hostContext < 6 && state.hostContext == state.dialogKind)) {
+    if (!(state.hostContext < kind::fineJogWindow && state.hostContext == state.dialogKind)) {
         return;
     }
     os::Hwnd button = nthChild(findHostWindow(HostPath::positionPanel), "Button", axis);
@@ -52,18 +51,18 @@ bool axisKeyShort(int key) {
         return true;
     }
     const int axis = axisOf(key);
-    if (state.hostContext == homingContext && state.homingWindow != nullptr) {
+    if (state.hostContext == kind::homingDialog && state.homingWindow != nullptr) {
         clickHomingAxis(axis);
     }
     // In the homing dialog Y also selects the position button; X and Z only outside it.
-    if (state.hostContext != homingContext || key == 10) {
+    if (state.hostContext != kind::homingDialog || key == 10) {
         clickPositionButton(axis);
     }
     return false;
 }
 
 bool axisKeyLong(int key) {
-    if (state.hostContext >= 6) {
+    if (state.hostContext >= kind::fineJogWindow) {
         return false;
     }
     if (runState() != 0) {

@@ -3,6 +3,7 @@
 #include "ncbridge/actions/axis_keys.h"
 #include "ncbridge/actions/key_primitives.h"
 #include "ncbridge/actions/step_keys.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/jog_binding.h"
 #include "ncbridge/frame/key_lparam.h"
 #include "ncbridge/frame/library_state.h"
@@ -23,7 +24,7 @@ constexpr int paused = 2;
 // The host's main view, a run the pendant started, or the homing dialog: no message box, tool
 // dialog, parameter or fine-jog window in the way.
 bool mainWindowCondition() {
-    return state.hostContext < 6 && state.hostContext == state.dialogKind;
+    return state.hostContext < kind::fineJogWindow && state.hostContext == state.dialogKind;
 }
 
 void tapMain(unsigned virtualKey) {
@@ -31,7 +32,7 @@ void tapMain(unsigned virtualKey) {
 }
 
 void leavePendantRun() {
-    state.hostContext = 0;
+    state.hostContext = kind::mainView;
     state.contextHoldCount = 0;
 }
 
@@ -62,7 +63,7 @@ void stopKey() { // key 1
     state.jogPanelBound = 0;
     tapMain(os::vkF11);
     os::sleep(20);
-    if (state.hostContext == 2) {
+    if (state.hostContext == kind::toolRun) {
         leavePendantRun();
     }
     setRunState(idle);
@@ -81,7 +82,7 @@ void startPauseKey() { // key 2
     }
     tapMain(os::vkF9);
     os::sleep(20);
-    if (runState() == idle && state.hostContext == 2) {
+    if (runState() == idle && state.hostContext == kind::toolRun) {
         leavePendantRun();
     }
     setRunState(running);
@@ -105,14 +106,14 @@ void startStopKey() { // key 3
 // Keys 4 and 28: from idle, Ctrl+F7 (key 4, which follows the run as context 2) or Shift+F7;
 // pause a run; resume a paused run the pendant started.
 void toolRunKey(int key) {
-    if (!(state.hostContext < 5 && state.hostContext == state.dialogKind)) {
+    if (!(state.hostContext < kind::homingDialog && state.hostContext == state.dialogKind)) {
         return;
     }
     state.jogPanelBound = 0;
     switch (runState()) {
     case idle:
         if (key == 4) {
-            enterPendantRun(2);
+            enterPendantRun(kind::toolRun);
             tapWithModifier(os::vkControl, os::vkF7);
         } else {
             tapWithModifier(os::vkShift, os::vkF7);
@@ -123,7 +124,7 @@ void toolRunKey(int key) {
         setRunState(paused);
         break;
     case paused:
-        if (state.hostContext == 2) {
+        if (state.hostContext == kind::toolRun) {
             runCommand(commandResume, os::vkF9);
             setRunState(running);
         }
@@ -138,7 +139,7 @@ void postMenuKey(unsigned letter) {
 }
 
 bool menuKeyB() { // key 5: F4, then Alt+O, B
-    if (state.hostContext >= 6) {
+    if (state.hostContext >= kind::fineJogWindow) {
         return false;
     }
     if (runState() != idle) {
@@ -160,12 +161,12 @@ bool runFromLineKey() { // key 12: F7, followed as context 1
         return true;
     }
     tapMain(os::vkF7);
-    enterPendantRun(1);
+    enterPendantRun(kind::lineRun);
     return false;
 }
 
 void jogMenuKey() { // key 15: Ctrl+1, then Alt+O, J
-    if (runState() == idle || state.hostContext == 6) {
+    if (runState() == idle || state.hostContext == kind::fineJogWindow) {
         return;
     }
     state.jogPanelBound = 0;
@@ -176,7 +177,7 @@ void jogMenuKey() { // key 15: Ctrl+1, then Alt+O, J
 }
 
 bool liftKey() { // key 8
-    if (state.hostContext >= 6) {
+    if (state.hostContext >= kind::fineJogWindow) {
         return false;
     }
     if (runState() != idle) {
@@ -229,7 +230,7 @@ bool keyAction(int key) {
 }
 
 void offOnKey() {
-    if (state.hostContext == 6 || state.hostContext != state.dialogKind) {
+    if (state.hostContext == kind::fineJogWindow || state.hostContext != state.dialogKind) {
         return;
     }
     os::Hwnd panel = findHostWindow(HostPath::positionPanel);

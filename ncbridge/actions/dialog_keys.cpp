@@ -1,6 +1,7 @@
 #include "ncbridge/actions/dialog_keys.h"
 
 #include "ncbridge/actions/key_primitives.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/library_state.h"
 #include "ncbridge/frame/window_paths.h"
 #include "os/kernel.h"
@@ -31,29 +32,29 @@ os::Hwnd toolChangeButton() {
 } // namespace
 
 void confirmKey() {
-    if (state.hostContext == 6) {
+    if (state.hostContext == kind::fineJogWindow) {
         if (state.fineJogWindow != nullptr) {
             tapKey(state.fineJogWindow, os::vkReturn);
             postCommand(state.fineJogWindow, os::idOk);
         }
-    } else if (state.dialogKind == 128) {
+    } else if (state.dialogKind == kind::yesNoBox) {
         if (state.activeDialog != nullptr) {
             postCommand(state.activeDialog, os::idYes);
             postCommand(state.activeDialog, os::idOk);
         }
-    } else if (state.dialogKind == 64 && state.hostContext == 2) {
+    } else if (state.dialogKind == kind::okCancelBox && state.hostContext == kind::toolRun) {
         if (os::Hwnd button = toolChangeButton()) {
             os::postMessageA(button, os::bmClick, 0, 0);
             os::postMessageA(button, os::bmClick, 0, 0);
         }
-    } else if (state.dialogKind == 64) {
+    } else if (state.dialogKind == kind::okCancelBox) {
         if (state.activeDialog != nullptr) {
             tapKey(state.activeDialog, os::vkReturn);
             os::sleep(20);
             postCommand(state.activeDialog, os::idYes);
             postCommand(state.activeDialog, os::idOk);
         }
-    } else if (state.hostContext == 5) {
+    } else if (state.hostContext == kind::homingDialog) {
         os::Hwnd all = findChild(state.homingWindow, nullptr, nullptr, "全部轴");
         if (all == nullptr) {
             all = findChild(state.homingWindow, nullptr, nullptr, "全部轴(&A)");
@@ -65,16 +66,16 @@ void confirmKey() {
 }
 
 void cancelKey() {
-    if (state.hostContext == 6) {
+    if (state.hostContext == kind::fineJogWindow) {
         if (state.fineJogWindow != nullptr) {
             os::postMessageA(state.fineJogWindow, os::wmClose, 0, 0);
         }
-    } else if (state.dialogKind == 128 || state.dialogKind == 64) {
+    } else if (state.dialogKind == kind::yesNoBox || state.dialogKind == kind::okCancelBox) {
         if (state.activeDialog != nullptr) {
             postCommand(state.activeDialog, os::idNo);
             postCommand(state.activeDialog, os::idCancel);
         }
-    } else if (state.hostContext == 5) {
+    } else if (state.hostContext == kind::homingDialog) {
         if (state.homingWindow != nullptr) {
             os::postMessageA(state.homingWindow, os::wmClose, 0, 0);
         }

@@ -1,64 +1,26 @@
 #include "ncbridge/actions/jog.h"
 
 #include "ncbridge/actions/key_primitives.h"
+#include "ncbridge/frame/held_jog.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/jog_binding.h"
 #include "ncbridge/frame/library_state.h"
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/window.h"
 
-#include <initializer_list>
-
 namespace ncbridge {
 
 namespace {
 
-struct Axis {
-    int minusKey;
-    int plusKey;
-    JogSlot minusSlot;
-    JogSlot plusSlot;
-    bool isZ;
-};
-
-constexpr Axis axes[] = {
-    {38, 37, slotXMinus, slotXPlus, false},
-    {48, 47, slotYMinus, slotYPlus, false},
-    {50, 51, slotZMinus, slotZPlus, true},
-};
-
 constexpr int plusDirection = 1;
 constexpr int minusDirection = 128;
 
-const Axis* axisOfKey(int key) {
-    for (const Axis& axis : axes) {
-        if (key == axis.minusKey || key == axis.plusKey) {
-            return &axis;
-        }
-    }
-    return nullptr;
-}
-
 bool holdMode() {
-    return state.lastStepCode == 7 && state.hostContext != 6;
+    return state.lastStepCode == 7 && state.hostContext != kind::fineJogWindow;
 }
 
-// Lets the axis's buttons up, plus then minus, then Ctrl. Each bound button gets its
-// WM_LBUTTONUP even when the other slot is empty: the button held down must never stay down,
-// or the machine keeps moving.
-void letGo(const Axis& axis) {
-    for (JogSlot slot : {axis.plusSlot, axis.minusSlot}) {
-        if (state.jogButtons[slot] != nullptr) {
-            os::postMessageA(state.jogButtons[slot], os::wmLButtonUp, os::mkLButton, 0);
-        }
-    }
-    state.heldJogKey = 0;
-    state.jogIdlePolls = 0;
-    os::sleep(20);
-    setJogCtrl(false);
-}
-
-void startJog(const Axis& axis, os::Hwnd button, int key) {
+void startJog(const JogAxis& axis, os::Hwnd button, int key) {
     setJogCtrl(true);
     if (axis.isZ) {
         os::sleep(20);
@@ -71,13 +33,13 @@ void startJog(const Axis& axis, os::Hwnd button, int key) {
     }
 }
 
-void holdStep(const Axis& axis, int key) {
+void holdStep(const JogAxis& axis, int key) {
     const bool ownKey = key == axis.minusKey || key == axis.plusKey;
     const bool heldHere = state.heldJogKey == axis.minusKey || state.heldJogKey == axis.plusKey;
     const bool reversal = (state.lastJogDirection == minusDirection && key == axis.plusKey) ||
                           (state.lastJogDirection == plusDirection && key == axis.minusKey);
     if (heldHere && (!ownKey || reversal)) {
-        letGo(axis);
+        letJogGo(axis);
     }
     if (!ownKey) {
         return;
@@ -90,13 +52,13 @@ void holdStep(const Axis& axis, int key) {
     }
 }
 
-void clickStep(const Axis& axis, int key) {
+void clickStep(const JogAxis& axis, int key) {
     if (key != axis.minusKey && key != axis.plusKey) {
         return;
     }
     const JogSlot slot = key == axis.minusKey ? axis.minusSlot : axis.plusSlot;
     state.lastKeyCode = static_cast<std::uint8_t>(key);
-    if (state.hostContext == 6) {
+    if (state.hostContext == kind::fineJogWindow) {
         if (state.fineJogButtons[slot] == nullptr) {
             bindFineJogButtons(); // the window may have been rebuilt: click on the next press
             return;
@@ -117,7 +79,7 @@ bool isJogKey(int key) {
 
 void prepareJog() {
     state.jogIdlePolls = 0;
-    if (state.hostContext >= 6) {
+    if (state.hostContext >= kind::fineJogWindow) {
         return;
     }
     bool missing = false;
@@ -131,7 +93,7 @@ void prepareJog() {
 }
 
 void controlLatchStep(int key) {
-    if (state.lastStepCode != 7 || state.hostContext >= 5) {
+    if (state.lastStepCode != 7 || state.hostContext >= kind::homingDialog) {
         state.ctrlJogLatch = 0;
     } else if (key == ctrlLatchKey) {
         state.ctrlJogLatch = static_cast<std::uint8_t>(1 - state.ctrlJogLatch);
@@ -142,22 +104,13 @@ void controlLatchStep(int key) {
 }
 
 void jogAxes(int key) {
-    for (const Axis& axis : axes) {
+    for (const JogAxis& axis : jogAxisKeys) {
         if (holdMode()) {
             holdStep(axis, key);
         } else {
             clickStep(axis, key);
         }
     }
-}
-
-void releaseHeldJog() {
-    const Axis* axis = axisOfKey(state.heldJogKey);
-    if (axis == nullptr) {
-        state.heldJogKey = 0; // nothing of ours is down
-        return;
-    }
-    letGo(*axis);
 }
 
 } // namespace ncbridge

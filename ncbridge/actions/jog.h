@@ -17,7 +17,4 @@ void controlLatchStep(int key);
 // Press path: every key, X then Y then Z. Starts, clicks, or lets go of a held jog.
 void jogAxes(int key);
 
-// Lets the held jog's buttons up, then Ctrl; clears heldJogKey.
-void releaseHeldJog();
-
 } // namespace ncbridge

@@ -6,7 +6,9 @@
 #include "ncbridge/actions/key_primitives.h"
 #include "ncbridge/actions/step_keys.h"
 #include "ncbridge/frame/exports.h"
+#include "ncbridge/frame/held_jog.h"
 #include "ncbridge/frame/host_guard.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/library_state.h"
 #include "os/kernel.h"
 
@@ -31,7 +33,7 @@ bool press(int key, int navKey) {
         return true;
     }
     if (key != 12) {
-        if (key == 16 && state.hostContext != 6) {
+        if (key == 16 && state.hostContext != kind::fineJogWindow) {
             offOnKey();
         }
         if (isJogKey(key)) {
@@ -41,7 +43,7 @@ bool press(int key, int navKey) {
     controlLatchStep(key);
     // Besides the jog keys' own work, this lets a held continuous jog go when another key comes.
     jogAxes(key);
-    if (state.hostContext < 5 && key >= 32 && key <= 35) {
+    if (state.hostContext < kind::homingDialog && key >= 32 && key <= 35) {
         sliderKeys(key);
     }
     if (key == 22) {

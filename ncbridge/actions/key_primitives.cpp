@@ -1,5 +1,7 @@
 #include "ncbridge/actions/key_primitives.h"
 
+#include "ncbridge/frame/held_jog.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/key_lparam.h"
 #include "ncbridge/frame/library_state.h"
 #include "os/kernel.h"
@@ -40,14 +42,8 @@ void setJogCtrl(bool on) {
         os::postMessageA(state.hostMainWindow, os::wmKeyDown, os::vkControl,
                          scanCodeLParam(os::vkControl, jogCtrlDownFlags));
         state.ctrlDownPosted = 1;
-    } else if (state.ctrlJogLatch || state.ctrlDownPosted) {
-        if (os::getKeyboardState(state.keyStateBuffer)) {
-            state.keyStateBuffer[os::vkControl] = 0;
-            os::setKeyboardState(state.keyStateBuffer);
-        }
-        os::postMessageA(state.hostMainWindow, os::wmKeyUp, os::vkControl,
-                         scanCodeLParam(os::vkControl, jogCtrlUpFlags));
-        state.ctrlDownPosted = 0;
+    } else {
+        releaseJogCtrl();
     }
 }
 
@@ -55,7 +51,7 @@ namespace {
 
 // Inside the host's message boxes the left and right keys move between the buttons by Tab.
 bool messageBoxOpen() {
-    return state.dialogKind == 128 || state.dialogKind == 64;
+    return state.dialogKind == kind::yesNoBox || state.dialogKind == kind::okCancelBox;
 }
 
 unsigned navigationVirtualKey(int code) {

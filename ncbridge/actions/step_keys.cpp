@@ -3,6 +3,7 @@
 #include "ncbridge/actions/step_keys.h"
 
 #include "ncbridge/actions/key_primitives.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/jog_binding.h"
 #include "ncbridge/frame/library_state.h"
 #include "ncbridge/frame/window_paths.h"
@@ -59,7 +60,7 @@ bool selectStepDirect(int key) {
     if (index < 0) {
         return false;
     }
-    if (state.hostContext >= 6) {
+    if (state.hostContext >= kind::fineJogWindow) {
         return true;
     }
     if (runState() != 0) {
@@ -85,7 +86,7 @@ bool selectStepDirect(int key) {
 bool stepKey(int key) {
     state.lastKeyCode = static_cast<std::uint8_t>(key);
     const unsigned arrow = key == stepUpKey ? os::vkRight : os::vkLeft;
-    if (state.hostContext >= 6) {
+    if (state.hostContext >= kind::fineJogWindow) {
         os::Hwnd slider = findChild(state.fineJogWindow, nullptr, "msctls_trackbar32", nullptr);
         if (slider != nullptr) {
             tapKey(slider, arrow);

@@ -3,20 +3,15 @@
 // parameter window suspends the context until the next other report; a run the pendant started
 // outlives a few main-view reports and then lasts as long as the host shows it running.
 #include "ncbridge/frame/exports.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/jog_binding.h"
 #include "ncbridge/frame/library_state.h"
 
 using namespace ncbridge;
 
-namespace {
+using namespace ncbridge::kind;
 
-constexpr int mainView = 0;
-constexpr int toolLengthDialog = 2;
-constexpr int homingDialog = 5;
-constexpr int fineJogWindow = 6;
-constexpr int parameterWindow = 32;
-constexpr int okCancelBox = 64;
-constexpr int yesNoBox = 128;
+namespace {
 
 void storeWindowSlots(os::Hwnd window, int kind, int old) {
     if (kind == fineJogWindow) {
@@ -42,7 +37,7 @@ int mainViewReport(int current) {
         state.hostContext = mainView;
         return current;
     }
-    if (current == 1 || current == 2) {
+    if (current == lineRun || current == toolRun) {
         state.dialogKind = current;
     }
     if (state.contextHoldCount != 0) {

@@ -1,6 +1,6 @@
 #include "ncbridge/frame/lifecycle.h"
 
-#include "ncbridge/actions/jog.h"
+#include "ncbridge/frame/held_jog.h"
 #include "ncbridge/frame/library_state.h"
 #include "os/kernel.h"
 #include "os/window.h"

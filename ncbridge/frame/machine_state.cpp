@@ -1,8 +1,9 @@
 // GetMaState: lets a quiet continuous jog go and reads the host's mode and run state from the
 // two status texts into pendantStatus.
-#include "ncbridge/actions/jog.h"
 #include "ncbridge/frame/exports.h"
+#include "ncbridge/frame/held_jog.h"
 #include "ncbridge/frame/host_guard.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/library_state.h"
 #include "ncbridge/frame/window_paths.h"
 #include "text/gbk_search.h"
@@ -63,9 +64,10 @@ void readStatusTexts() {
     if (state.mappingEnabled != 0) {
         state.pendantStatus |= 0x10;
     }
-    if (state.dialogKind == 128 || state.hostContext == 6 || state.hostContext == 5) {
+    if (state.dialogKind == kind::yesNoBox || state.hostContext == kind::fineJogWindow ||
+        state.hostContext == kind::homingDialog) {
         state.pendantStatus |= 0x80;
-    } else if (state.dialogKind == 64) {
+    } else if (state.dialogKind == kind::okCancelBox) {
         state.pendantStatus |= 0x40;
     }
 }

@@ -2,6 +2,7 @@
 // and keeps the library's step cursor and jog-panel binding in line with it.
 #include "ncbridge/frame/exports.h"
 #include "ncbridge/frame/host_guard.h"
+#include "ncbridge/frame/host_kinds.h"
 #include "ncbridge/frame/jog_binding.h"
 #include "ncbridge/frame/library_state.h"
 #include "ncbridge/frame/window_paths.h"
@@ -129,7 +130,7 @@ int OS_WINAPI GetMaStep(void) {
     }
     capturePositions();
     int result = 0;
-    if (state.hostContext == 6) {
+    if (state.hostContext == kind::fineJogWindow) {
         if (state.fineJogWindow != nullptr) {
             result = fineJogStep();
         }

@@ -5,6 +5,7 @@
 #include "os/sim/controls.h"
 #include "os/sim/event_log.h"
 #include "os/window.h"
+#include "text/ascii_lower.h"
 
 #include <algorithm>
 #include <map>
@@ -33,13 +34,7 @@ Desktop& desktop() {
 std::uintptr_t nextHandle = 0x10010;
 
 std::string lowered(const char* name) {
-    std::string out = name;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return text::lowerAscii(name);
 }
 
 void addBuiltInClasses(Desktop& d) {

@@ -27,6 +27,11 @@ enum class EventKind {
     note,       // a line added by a test or the simulation runner
     hid,        // HID bus: device opened, closed, input report read, feature report sent
     messageBox, // messageBoxA: text, owner; wParam the type, lParam the answer
+    timer,      // setTimer / killTimer
+    hotkey,     // registerHotKey / unregisterHotKey, and a hotkey pressed
+    tray,       // shellNotifyIconA
+    menu,       // a popup menu shown, and the choice
+    registry,   // keys opened or refused, values written or deleted
 };
 
 struct Event {

@@ -1,5 +1,6 @@
 // The event log as readable UTF-8 lines:
 //   "  1.020 s  post   Button "X+" #1001  WM_LBUTTONDOWN  w=0x1 l=0x0  [Ctrl]"
+#include "os/dialog.h"
 #include "os/messages.h"
 #include "os/sim/event_log.h"
 
@@ -42,6 +43,16 @@ const char* kindName(EventKind kind) {
         return "hid";
     case EventKind::messageBox:
         return "msgbox";
+    case EventKind::timer:
+        return "timer";
+    case EventKind::hotkey:
+        return "hotkey";
+    case EventKind::tray:
+        return "tray";
+    case EventKind::menu:
+        return "menu";
+    case EventKind::registry:
+        return "reg";
     }
     return "?";
 }
@@ -105,6 +116,11 @@ constexpr Named messages[] = {
     {os::lvmInsertColumnA, "LVM_INSERTCOLUMNA"},
     {os::lvmGetItemTextA, "LVM_GETITEMTEXTA"},
     {os::lvmSetItemTextA, "LVM_SETITEMTEXTA"},
+    {os::wmPaint, "WM_PAINT"},
+    {os::wmSetIcon, "WM_SETICON"},
+    {os::wmSysCommand, "WM_SYSCOMMAND"},
+    {os::wmQueryDragIcon, "WM_QUERYDRAGICON"},
+    {os::stmSetImage, "STM_SETIMAGE"},
 };
 
 } // namespace

@@ -165,6 +165,7 @@ void sendInputReport(HidDevice device, std::vector<std::uint8_t> report, std::ui
     auto after = std::upper_bound(queue.begin(), queue.end(), r,
                                   [](const auto& a, const auto& b) { return a.time < b.time; });
     queue.insert(after, std::move(r));
+    ++rec->reportsAdded;
     world.changed(lock);
 }
 

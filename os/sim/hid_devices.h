@@ -36,6 +36,8 @@ struct HidDeviceRec {
     // Per interface, in (time, sequence) order.
     std::vector<std::vector<InputReport>> reports;
     std::vector<FeatureReport> features;
+    // Counts reports added: a waiting read looks again for its next report's time.
+    std::uint64_t reportsAdded = 0;
 };
 
 // A handle's object: one open of one interface.

@@ -277,10 +277,13 @@ int readFile(Handle file, void* buffer, Dword toRead, Dword* read, void* overlap
         if (report != nullptr) {
             break;
         }
+        // A report added meanwhile may fall due before the deadline taken here: the wait ends
+        // then, to take the new deadline.
+        const std::uint64_t added = rec->reportsAdded;
         world.block(lock, call.c_str(), ossim::nextReportTime(*rec, *f), [&] {
             ossim::HidDeviceRec* r = ossim::hidDevice(lock, f->device);
             return pending.cancelled || r == nullptr || !r->plugged ||
-                   r->generation != f->generation ||
+                   r->generation != f->generation || r->reportsAdded != added ||
                    ossim::nextReport(*r, *f, world.now()) != nullptr;
         });
     }

@@ -6,6 +6,7 @@
 #include "os/sim/event_log.h"
 #include "os/sim/input_state.h"
 #include "os/sim/message_queue.h"
+#include "os/sim/timers.h"
 #include "os/window.h"
 
 #include <deque>
@@ -223,7 +224,8 @@ bool take(World::Lock& lock, os::ThreadId me, os::Msg* out, os::Hwnd window, uns
         }
         return true;
     }
-    return false;
+    // Timers come last, when nothing else is queued.
+    return takeTimer(lock, me, out, window, min, max, remove);
 }
 
 } // namespace
@@ -341,9 +343,12 @@ int getMessageA(Msg* msg, Hwnd window, unsigned filterMin, unsigned filterMax) {
             }
             return m.message == wmQuit ? 0 : 1;
         }
-        world.block(lock, "GetMessage", ossim::never, [&] {
+        // A timer set or killed meanwhile (by another thread) moves the wake-up time.
+        std::uint64_t due = ossim::nextTimerDue(lock, me, window, filterMin, filterMax);
+        world.block(lock, "GetMessage", due, [&] {
             return !ossim::queueOf(me).sent.empty() ||
-                   ossim::take(lock, me, nullptr, window, filterMin, filterMax, false);
+                   ossim::take(lock, me, nullptr, window, filterMin, filterMax, false) ||
+                   ossim::nextTimerDue(lock, me, window, filterMin, filterMax) != due;
         });
     }
 }

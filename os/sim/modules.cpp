@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <unistd.h>
 
@@ -38,7 +39,16 @@ std::set<std::string>& hidden() {
     return *files;
 }
 
-ResetHook resetHidden([](World::Lock&) { hidden().clear(); });
+// Exports a test has taken out of a module file: (file name lowered, export name).
+std::set<std::pair<std::string, std::string>>& hiddenExports() {
+    static auto* names = new std::set<std::pair<std::string, std::string>>();
+    return *names;
+}
+
+ResetHook resetHidden([](World::Lock&) {
+    hidden().clear();
+    hiddenExports().clear();
+});
 
 std::string executableFolder() {
     char path[4096];
@@ -113,6 +123,12 @@ bool isHidden(const std::string& name) {
     return hidden().count(fileKey(name)) != 0;
 }
 
+bool isHiddenExport(void* handle, const char* name) {
+    World::Lock lock(World::get().mutex);
+    auto it = loaded().find(handle);
+    return it != loaded().end() && hiddenExports().count({fileKey(it->second.name), name}) != 0;
+}
+
 bool isLoaded(void* handle) {
     World& world = World::get();
     World::Lock lock(world.mutex);
@@ -137,6 +153,15 @@ void hideModuleFile(const std::string& fileName, bool hide) {
         hidden().insert(fileKey(fileName));
     } else {
         hidden().erase(fileKey(fileName));
+    }
+}
+
+void hideExport(const std::string& fileName, const std::string& exportName, bool hide) {
+    World::Lock lock(World::get().mutex);
+    if (hide) {
+        hiddenExports().insert({fileKey(fileName), exportName});
+    } else {
+        hiddenExports().erase({fileKey(fileName), exportName});
     }
 }
 
@@ -201,6 +226,10 @@ void* getProcAddress(Module module, const char* name) {
     }
     // A value below 0x10000 is an export ordinal, not a name: no library here exports those.
     if (reinterpret_cast<std::uintptr_t>(name) < 0x10000) {
+        setLastError(errorProcNotFound);
+        return nullptr;
+    }
+    if (ossim::isHiddenExport(module, name)) {
         setLastError(errorProcNotFound);
         return nullptr;
     }

@@ -82,5 +82,7 @@ void removeFileVersion(const std::string& path);
 // Takes a module file away (loadLibraryA of that file name fails, as for a library not
 // installed) or puts it back. Modules already loaded stay loaded.
 void hideModuleFile(const std::string& fileName, bool hide);
+// Takes one export out of a module file (getProcAddress finds no such name) or puts it back.
+void hideExport(const std::string& fileName, const std::string& exportName, bool hide);
 
 } // namespace ossim

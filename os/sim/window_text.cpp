@@ -4,6 +4,7 @@
 #include "os/sim/event_log.h"
 #include "os/sim/sim.h"
 #include "os/window.h"
+#include "text/gbk_search.h"
 
 namespace ossim {
 
@@ -36,7 +37,7 @@ int copyText(const std::string& text, char* buffer, int capacity) {
     std::size_t n = 0;
     while (n < text.size()) {
         auto c = static_cast<unsigned char>(text[n]);
-        std::size_t width = (c >= 0x81 && c <= 0xFE && n + 1 < text.size()) ? 2 : 1;
+        std::size_t width = (::text::isLeadByte(c) && n + 1 < text.size()) ? 2 : 1;
         if (n + width > limit) {
             break; // never half a double-byte character
         }

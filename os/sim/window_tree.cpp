@@ -2,6 +2,7 @@
 #include "os/messages.h"
 #include "os/sim/desktop.h"
 #include "os/window.h"
+#include "text/ascii_lower.h"
 
 #include <algorithm>
 
@@ -9,39 +10,10 @@ namespace ossim {
 
 namespace {
 
-bool isLead(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Window search ignores the case of ASCII letters, as Win32's does; a double-byte character
-// (whose trail byte may look like a letter) must match exactly.
-bool equalIgnoringCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size(); ++i) {
-        if (b[i] == '\0') {
-            return false;
-        }
-        if (isLead(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return b[i] == '\0';
-}
-
 bool matches(const Window& w, const char* className, const char* windowName) {
-    return (className == nullptr || equalIgnoringCase(w.className, className)) &&
-           (windowName == nullptr || equalIgnoringCase(w.text, windowName));
+    // Window search ignores the case of ASCII letters, as Win32's does.
+    return (className == nullptr || text::equalsIgnoringAsciiCase(w.className, className)) &&
+           (windowName == nullptr || text::equalsIgnoringAsciiCase(w.text, windowName));
 }
 
 } // namespace

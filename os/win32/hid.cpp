@@ -3,7 +3,10 @@
 
 #include "os/win32/win32.h"
 
+// MinGW's hid.dll header declares its functions without C linkage.
+extern "C" {
 #include <hidsdi.h>
+}
 #include <setupapi.h>
 
 namespace os {

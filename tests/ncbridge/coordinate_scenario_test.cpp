@@ -38,10 +38,13 @@ protected:
         ncbridge::libraryDetach();
     }
 
-    // One pass of the program's poll thread: run state, then step and position texts.
+    // One pass of the program's poll thread: run state, then step and position texts. Then the
+    // host works through what was posted to it before the test looks (under a schedule seed it
+    // need not have had its turn yet).
     void poll() {
         GetMaState();
         GetMaStep();
+        os::sleep(10);
     }
     void longPress(int key) {
         KeyBoardProc(press, static_cast<unsigned>(key));

@@ -32,6 +32,26 @@ os::Dword OS_WINAPI holdMutex(void* param) {
     return 0;
 }
 
+// Another thread tries the named mutex without waiting: whether it is free.
+os::Dword OS_WINAPI tryMutex(void* param) {
+    auto& result = *static_cast<os::Dword*>(param);
+    os::Handle mutex = os::createMutexA(nullptr, 0, "kqxoehbm");
+    result = os::waitForSingleObject(mutex, 0);
+    if (result == os::waitObject0 || result == os::waitAbandoned) {
+        os::releaseMutex(mutex);
+    }
+    os::closeHandle(mutex);
+    return 0;
+}
+
+os::Dword triedFromAnotherThread() {
+    os::Dword result = os::waitFailed;
+    os::Handle thread = os::createThread(nullptr, 0, tryMutex, &result, 0, nullptr);
+    os::waitForSingleObject(thread, os::infinite);
+    os::closeHandle(thread);
+    return result;
+}
+
 class GuardTest : public LibraryTest {
 protected:
     void SetUp() override {
@@ -92,9 +112,9 @@ TEST_F(GuardTest, AbandonedOrFailedWaitCountsAsAcquired) {
     auto [status, took] = whileHeld(abandoning, [] { return GetMaState(); });
     EXPECT_EQ(status, 0x15);
     EXPECT_EQ(took, 40u);
-    // The call released what it acquired: the next one does not wait either.
-    st.pendantStatus = 0;
-    EXPECT_EQ(GetMaState(), 0x15);
+    // The call released what it acquired: another thread finds the mutex free. (A second call
+    // on this thread would not tell: the mutex is its owner's to take again.)
+    EXPECT_EQ(triedFromAnotherThread(), os::waitObject0);
 
     // Failed: a handle that is no longer valid.
     os::Handle closed = os::createMutexA(nullptr, 0, nullptr);

@@ -176,6 +176,7 @@ TEST_F(PendantTest, DownloadCommandReportsItsOutcomeInAMessageBox) {
         ossim::resetWorld();
         ossim::HidDevice r = ossim::addHidDevice(ossim::pendantReceiver());
         c.setUp();
+        os::sleep(1); // the reader has seen what became of the receiver
         pendant::linkOk = 1;
         pendant::SendDownloadCommand(about);
         const std::vector<ossim::MessageBoxCall> boxes = ossim::messageBoxes();

@@ -185,6 +185,23 @@ TEST(HidBus, ReportsArriveAtTheirTimesInOrderForHandlesOpenThen) {
     os::closeHandle(h);
 }
 
+TEST(HidBus, ReadWaitingBeforeTheReportIsSentGetsItAtItsTime) {
+    ossim::HidDevice r = ossim::addHidDevice(ossim::pendantReceiver());
+    os::Handle h = open(enumeratePaths()[0]);
+    Read result;
+    Task reader{[&]() -> os::Dword {
+        result = readReport(h);
+        return 0;
+    }};
+    os::Handle thread = startTask(reader);
+    os::sleep(10); // the read waits, with no report due
+    ossim::sendInputReport(r, {4, 0, 7, 0, 0, 0}, 100);
+    joinTask(thread);
+    EXPECT_EQ(result.ok, 1);
+    EXPECT_EQ(result.at, 100u);
+    os::closeHandle(h);
+}
+
 TEST(HidBus, PendingReadEndsByUnplugOrCancelNotByClose) {
     ossim::HidDevice r = ossim::addHidDevice(ossim::pendantReceiver());
     const std::string path = enumeratePaths()[0];

@@ -37,6 +37,8 @@ TEST(Registration, FirstCallOfANewThreadSeesTheWorldOfItsTurn) {
              return static_cast<int>(os::sendMessageA(w, os::wmGetTextLength, 0, 0));
          }},
     };
+    // In wake order this thread keeps the baton until it sleeps; a seed could hand it over first.
+    ossim::setScheduleSeed(std::nullopt);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         os::Hwnd window = os::createWindowExA(0, "Static", "before", os::wsPopup, 0, 0, 10, 10,

@@ -66,4 +66,24 @@ TEST(AsciiLowering, ChangesAsciiLettersNeverTrailBytes) {
     text::lowerAscii(static_cast<char*>(nullptr));
 }
 
+TEST(AsciiLowering, EqualityIgnoresTheCaseOfAsciiLettersOnly) {
+    struct Case {
+        std::string a;
+        std::string b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"AfxControlBar42", "afxcontrolbar42", true},
+        {"微调", "微调", true},
+        {"\xB5X", "\xB5x", false}, // a trail byte is no letter
+        {"X\xB5", "x\xB5", true},  // a lone lead byte at the end
+        {"Edit", "Edit1", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::equalsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(text::equalsIgnoringAsciiCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
+}
+
 } // namespace
