@@ -39,10 +39,13 @@ test: test-linux test-windows
 
 # The benchmarks, optimised: the simulation's figures (build-bench/), then the key and poll
 # figures under Wine against their floor (build-win/). Each figure with its spread and budget.
-bench: deps
+bench: deps-windows
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench -j 2 --target jogbridge-bench >build-bench/bench-build.log 2>&1 || { cat build-bench/bench-build.log; exit 1; }
 	@build-bench/bin/jogbridge-bench
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j 2 --target jogbridge-bench ncbridge1 >build-win/bench-build.log 2>&1 || { cat build-win/bench-build.log; exit 1; }
+	@scripts/wine-run.sh build-win/bin/jogbridge-bench.exe
 
 clean:
 	rm -rf build build-win build-bench dist

@@ -150,8 +150,8 @@ Trace traceKey(Session& s, unsigned code) {
 
 double replay(const Replay& r) {
     const std::uint64_t t0 = wallNs();
-    r.run();
-    return static_cast<double>(wallNs() - t0) / 1000.0;
+    const std::uint64_t slept = r.run();
+    return static_cast<double>(wallNs() - t0 - slept) / 1000.0;
 }
 
 } // namespace bench

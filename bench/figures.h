@@ -44,7 +44,7 @@ double pollPass(Session& s);
 Trace tracePollPass(Session& s);
 Trace traceKey(Session& s, unsigned code);
 
-// A replay's run, in microseconds.
+// A replay's run, in microseconds, less the real time its pauses took.
 double replay(const Replay& r);
 
 } // namespace bench

@@ -1,4 +1,5 @@
 #include "bench/floor.h"
+#include "bench/session.h"
 
 #include "os/kernel.h"
 #include "os/messages.h"
@@ -115,12 +116,18 @@ std::size_t Replay::lookups() const {
     return n;
 }
 
-void Replay::run() const {
+std::uint64_t Replay::run() const {
     char text[64];
+    std::uint64_t slept = 0;
+    auto pause = [&](std::uint32_t ms) {
+        const std::uint64_t t0 = wallNs();
+        os::sleep(ms);
+        slept += wallNs() - t0;
+    };
     for (std::size_t i = 0; i < trace_.messages.size(); ++i) {
         const TracedMessage& m = trace_.messages[i];
         if (m.pauseBeforeMs != 0) {
-            os::sleep(m.pauseBeforeMs);
+            pause(m.pauseBeforeMs);
         }
         for (const Lookup& l : before_[i]) {
             if (l.id != 0) {
@@ -142,8 +149,9 @@ void Replay::run() const {
         }
     }
     if (trace_.pauseAfterMs != 0) {
-        os::sleep(trace_.pauseAfterMs);
+        pause(trace_.pauseAfterMs);
     }
+    return slept;
 }
 
 } // namespace bench

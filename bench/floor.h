@@ -34,6 +34,11 @@ struct Trace {
 void beginTrace(os::Hwnd root);
 Trace endTrace();
 
+// Under Windows the library's pauses take real time: these measure it (the library's imported
+// Sleep is made to count), so a key's cost beyond its pauses is exact. No-ops on the simulation.
+bool measureLibraryPauses();
+std::uint64_t libraryPausesNs();
+
 // One window look-up of a replay: getDlgItem by id, or findWindowExA by class after a sibling.
 struct Lookup {
     os::Hwnd parent = nullptr;
@@ -50,7 +55,8 @@ public:
     // False when a look-up did not find the window the library used (nothing to compare).
     bool valid() const { return valid_; }
     std::size_t lookups() const;
-    void run() const;
+    // Runs the replay; returns the real nanoseconds its pauses took.
+    std::uint64_t run() const;
     const Trace& trace() const { return trace_; }
 
 private:

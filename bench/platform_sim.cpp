@@ -36,6 +36,14 @@ std::uint64_t threadCpuNs() {
            static_cast<std::uint64_t>(t.tv_nsec);
 }
 
+bool measureLibraryPauses() {
+    return true; // virtual: they take no real time
+}
+
+std::uint64_t libraryPausesNs() {
+    return 0;
+}
+
 namespace {
 
 struct Tracing {

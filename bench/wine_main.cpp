@@ -47,13 +47,15 @@ void keys(Session& s, int rounds) {
         }
         made += " " + std::to_string(k.code) + ":" + std::to_string(trace.messages.size()) + "/" +
                 std::to_string(trace.pauses()) + "ms";
-        const double pauses = trace.pauses() * 1000.0;
         for (int i = 0; i < rounds; ++i) {
+            const std::uint64_t slept = bench::libraryPausesNs();
             const std::uint64_t t0 = bench::wallNs();
             s.key(k.code, 0);
-            f.us.push_back(static_cast<double>(bench::wallNs() - t0) / 1000.0 - pauses);
+            const std::uint64_t t1 = bench::wallNs();
+            f.us.push_back(static_cast<double>(t1 - t0 - (bench::libraryPausesNs() - slept)) /
+                           1000.0);
             os::sleep(100);
-            f.floorUs.push_back(bench::replay(replay) - pauses);
+            f.floorUs.push_back(bench::replay(replay));
             os::sleep(100);
         }
     }
@@ -71,8 +73,15 @@ int main(int argc, char** argv) {
             std::printf("layout %d: no session (NcStudio or ncbridge1.dll missing)\n", layout);
             return 1;
         }
+        // Each session loads the library anew.
+        const bool measured = bench::measureLibraryPauses();
+        if (!measured) {
+            std::printf("the library's pauses cannot be measured: no key figure\n");
+        }
         pollPasses(s, smoke ? 3 : 400);
-        keys(s, smoke ? 1 : 8);
+        if (measured) {
+            keys(s, smoke ? 1 : 8);
+        }
     }
     bench::printSummary("Jogbridge under Wine: the real library against real windows");
     return 0;
