@@ -1,5 +1,6 @@
 // Start with the system: the executable's path under HKEY_LOCAL_MACHINE's Run key, written at
 // every start. Without the rights to open the key nothing happens; a refused write is told.
+#include "app/app.h"
 #include "app/main_dialog.h"
 #include "os/message_box.h"
 #include "os/module.h"
@@ -22,21 +23,18 @@ void RegisterAutorun() {
         return;
     }
     char path[pathSize] = {};
-    // The length returned, not a search for the zero: a path cut to fit the buffer may not be
-    // terminated.
-    os::Dword length = os::getModuleFileNameA(nullptr, path, pathSize);
-    if (length >= pathSize) {
-        length = pathSize - 1;
-    }
-    path[length] = '\0';
-    // No path, no value: an empty command under Run would start nothing.
-    long status =
-        length == 0 ? os::regFileNotFound
-                    : os::regSetValueExA(key, valueName, 0, os::regSz,
-                                         reinterpret_cast<const unsigned char*>(path), length + 1);
+    // A path that did not fit comes back cut (its length the whole buffer): it names no program
+    // and is not written, nor is an empty one. Both are told like a refused write.
+    const os::Dword length = os::getModuleFileNameA(nullptr, path, pathSize);
+    const bool whole = length > 0 && length < pathSize;
+    const long status =
+        whole ? os::regSetValueExA(key, valueName, 0, os::regSz,
+                                   reinterpret_cast<const unsigned char*>(path), length + 1)
+              : os::regInvalidParameter;
     os::regCloseKey(key);
     if (status != os::regSuccess) {
-        os::messageBoxA(nullptr, "系统参数错误,不能随系统启动", ApplicationName(), os::mbOk);
+        // Owned by the main window, which is starting up.
+        os::messageBoxA(MainWindow(), "系统参数错误,不能随系统启动", ApplicationName(), os::mbOk);
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine of this kind lacks for the Linux build and its tests.
 # With "windows", also what the Windows build and its suite need: the MinGW-w64 cross compiler
-# (i686, with posix threads), 32-bit Wine, Xvfb with xauth (xvfb-run), and zip for the package.
+# (i686, with posix threads), 32-bit Wine, Xvfb with xauth (xvfb-run), zip for the package, and
+# NSIS with Python for the installer (Python reads the program's icon out of Jogbridge.exe).
 # Wine takes the ANSI code page 936 from LC_ALL=zh_CN.UTF-8 by the name alone, so no locale is
 # generated.
 set -euo pipefail
@@ -15,6 +16,10 @@ want make
 want libgtest-dev
 want libgmock-dev
 want googletest
+# The fuzzers: clang with its libFuzzer and sanitizer runtimes.
+want clang
+want libclang-rt-14-dev
+want libbenchmark-dev
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
@@ -31,6 +36,8 @@ if [ "${1:-}" = "windows" ]; then
   want xvfb
   want xauth
   want zip
+  want nsis
+  want python3
 fi
 
 if [ ${#need[@]} -gt 0 ]; then

@@ -14,9 +14,13 @@ seeds="${SEEDS:-$(seq 1 24)}"
 # seeds (17, 21, 26) the lift key's dialog work misses the simulated host's reaction, which is
 # still to be understood (SEEDS=17 and the filter CoordinateScenario.* show it).
 runs=(
-  "ncbridge_tests ConcurrencyTest.*:LongKeyActionTest.*:*Scenarios*"
+  "ncbridge_tests ConcurrencyTest.*:LongKeyActionTest.*"
+  "ncbridge_scenarios *"
   "host_tests *"
   "sim_tests Schedule*:DesktopThreads*:Registration*"
+  "hostlink/hostlink_tests Forwarding.*"
+  "program_tests *"
+  "tray_program_tests *"
 )
 
 failed=0

@@ -1,179 +1,99 @@
-// jogbridge-sim: a pendant session against the simulated NcStudio, in virtual time.
+// jogbridge-sim: the real program against the simulated NcStudio and a simulated pendant, in
+// virtual time.
 //
-// Plays the program's part in short: loads the library by its file name, binds it to NcStudio
-// (SetVer, UnHook, installhook, SetPcState, EnableMap), polls GetMaState and GetMaStep every
-// 80 ms on a thread of its own, and forwards a scripted list of pendant key presses and releases
-// to KeyBoardProc with its input attached to NcStudio's thread. After each key it prints what
-// NcStudio received, what it shows and the step code read back.
+// The program (the same code as Jogbridge.exe) runs on its own thread; NcStudio runs in a
+// process of its own; the pendant's receiver sits on the simulated HID bus. A session script
+// plays the operator: plugging the receiver, bringing NcStudio forward, pressing keys, NcStudio
+// opening dialogs, the lock, the tray menu. After each step the timeline shows what NcStudio
+// received, the display frames sent back to the pendant, the tray icon and any message box.
 //
-// Usage: jogbridge-sim [1|2]   (NcStudio's window layout; without it, a session for each)
-#include "sim/host_process.h"
-#include "sim/host_program.h"
-#include "sim/runner_bridge.h"
-#include "sim/runner_timeline.h"
+// Usage: jogbridge-sim [--layout 1|2] [--session FILE | --keys]
+//   --session FILE  play a session file (UTF-8; the commands are listed in sim/session_script.h)
+//   --keys          read commands from the terminal, one a line ("key 37", "front ncstudio")
+#include "sim/pendant_device.h"
+#include "sim/runner_play.h"
+#include "sim/session_script.h"
 
-#include "os/input.h"
-#include "os/kernel.h"
-#include "os/sim/event_log.h"
 #include "os/sim/sim.h"
-#include "os/window.h"
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
 
-constexpr unsigned keyDown = 256; // kind of a pendant event while a key is held
-constexpr unsigned keysUp = 257;
-
-struct Poll {
-    simrun::Bridge* bridge = nullptr;
-    std::atomic<bool> stop{false};
-    std::atomic<int> state{0};
-    std::atomic<int> step{15};
-
-    static os::Dword OS_WINAPI run(void* self) {
-        ossim::nameThread("poll");
-        auto* p = static_cast<Poll*>(self);
-        while (!p->stop) {
-            p->state = p->bridge->GetMaState();
-            p->step = p->bridge->GetMaStep();
-            os::sleep(80);
-        }
-        return 0;
-    }
-};
-
-struct Key {
-    unsigned code;
-    const char* what;
-    os::Dword holdMs;  // between the press and the release
-    os::Dword afterMs; // after the release, before the host is looked at
-    std::function<void()> before;
-};
-
-const char* runStateName(int status) {
-    switch (status & 3) {
-    case 0:
-        return "idle";
-    case 1:
-        return "running";
-    default:
-        return "paused";
-    }
-}
-
-// One session against NcStudio in the given layout; 0 when it ran.
-int session(int layout) {
-    ossim::resetWorld();
-    ossim::nameThread("pendant");
-    simhost::HostProgram host({layout, simhost::HostOptions{}, simhost::ncStudioProcess()});
-    if (!host.start()) {
-        std::printf("NcStudio did not start\n");
-        return 1;
-    }
-    const simhost::HostWindows& w = host.windows();
-
-    simrun::Bridge bridge = simrun::loadBridge("ncbridge1.dll");
-    if (!bridge.complete()) {
-        std::printf("ncbridge1.dll %s\n",
-                    bridge.module == nullptr ? "could not be loaded" : "lacks one of its exports");
-        return 1;
-    }
-
-    std::printf("Jogbridge simulated session: NcStudio layout %d (version %d), in virtual time\n",
-                layout, layout - 1);
-    std::printf("NcStudio shows: %s\n\n", simrun::hostShows().c_str());
-
-    // Binding, as the program does when it finds NcStudio in the foreground.
-    std::size_t bindMark = ossim::eventCount();
-    std::printf("[%7.3f s] binding: SetVer(%d), UnHook, installhook, SetPcState(main, 0), "
-                "EnableMap(1); polling every 80 ms\n",
-                static_cast<double>(ossim::now()) / 1000.0, layout - 1);
-    bridge.SetVer(layout - 1);
-    if (bridge.UnHook() != 0 && bridge.installhook(w.main) != 0) {
-        bridge.SetPcState(w.main, 0);
-    }
-    bridge.EnableMap(1);
-    os::ThreadId self = os::getCurrentThreadId();
-    os::attachThreadInput(self, host.threadId(), 1);
-
-    Poll poll;
-    poll.bridge = &bridge;
-    os::ThreadId pollThread = 0;
-    os::Handle pollHandle = os::createThread(nullptr, 0, &Poll::run, &poll, 0, &pollThread);
-    os::sleep(200);
-    simrun::printReceived(ossim::eventsSince(bindMark), {self, pollThread});
-    std::printf("    read back: %s, step code %s\n\n", runStateName(poll.state),
-                simrun::stepName(poll.step).c_str());
-
-    os::Hwnd messageBox = nullptr;
-    const Key script[] = {
-        {27, "0.1 mm step", 50, 150, nullptr},
-        {37, "jog X+ (one step)", 50, 150, nullptr},
-        {37, "jog X+ (one step)", 50, 150, nullptr},
-        {30, "step up (0.5 mm)", 50, 150, nullptr},
-        {48, "jog Y- (one step)", 50, 150, nullptr},
-        {26, "continuous jog mode", 50, 200, nullptr},
-        {51, "jog Z+ held 600 ms", 600, 150, nullptr},
-        {2, "start", 50, 150, nullptr},
-        {2, "pause", 50, 150, nullptr},
-        {2, "resume", 50, 150, nullptr},
-        {4, "pause (command id)", 50, 150, nullptr},
-        {3, "stop (command id)", 50, 150, nullptr},
-        {29, "1 mm step", 50, 200, nullptr},
-        {9, "X held 1.6 s: work X := half", 1600, 300, nullptr},
-        {8, "Z := lift height of the return to zero", 50, 300, nullptr},
-        {22, "confirm the Yes/No box", 50, 150,
-         [&] {
-             messageBox = simhost::openMessageBox(simhost::MessageBoxKind::yesNo, "确定回零吗?");
-             bridge.SetPcState(messageBox, 128);
-             std::printf("  (NcStudio asks \"%s\" in a Yes/No box)\n",
-                         ossim::gbkToUtf8("确定回零吗?").c_str());
-         }},
-    };
-
-    for (const Key& k : script) {
-        if (k.before) {
-            k.before();
-        }
-        std::size_t mark = ossim::eventCount();
-        double at = static_cast<double>(ossim::now()) / 1000.0;
-        std::printf("[%7.3f s] pendant key %u: %s\n", at, k.code, k.what);
-        bridge.KeyBoardProc(keyDown, k.code);
-        os::sleep(k.holdMs);
-        bridge.KeyBoardProc(keysUp, 0);
-        os::sleep(k.afterMs);
-        if (messageBox != nullptr && os::isWindow(messageBox) == 0) {
-            bridge.SetPcState(w.main, 0);
-            messageBox = nullptr;
-        }
-        simrun::printReceived(ossim::eventsSince(mark), {self, pollThread});
-        std::printf("    NcStudio shows: %s\n", simrun::hostShows().c_str());
-        std::printf("    read back: %s, step code %s\n\n", runStateName(poll.state),
-                    simrun::stepName(poll.step).c_str());
-    }
-
-    poll.stop = true;
-    os::waitForSingleObject(pollHandle, os::infinite);
-    os::closeHandle(pollHandle);
-    os::attachThreadInput(self, host.threadId(), 0);
-    host.stop();
-    simrun::unloadBridge(bridge);
-    std::printf("Session over after %.3f s of virtual time.\n\n",
-                static_cast<double>(ossim::now()) / 1000.0);
-    return 0;
+int usage() {
+    std::fprintf(stderr, "usage: jogbridge-sim [--layout 1|2] [--session FILE | --keys]\n");
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        return session(std::atoi(argv[1]) == 2 ? 2 : 1);
+    int layout = 1;
+    const char* sessionFile = nullptr;
+    bool keys = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--layout") == 0 && i + 1 < argc) {
+            layout = std::strcmp(argv[++i], "2") == 0 ? 2 : 1;
+        } else if (std::strcmp(argv[i], "--session") == 0 && i + 1 < argc) {
+            sessionFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--keys") == 0) {
+            keys = true;
+        } else {
+            return usage();
+        }
     }
-    int failed = session(1);
-    return failed != 0 ? failed : session(2);
+
+    std::string text(simrun::defaultSession());
+    if (sessionFile != nullptr) {
+        std::ifstream in(sessionFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", sessionFile);
+            return 2;
+        }
+        std::stringstream all;
+        all << in.rdbuf();
+        text = simrun::utf8ToGbk(all.str());
+    }
+
+    simrun::Session session(layout);
+    if (!session.start()) {
+        return 1;
+    }
+    if (keys) {
+        // The operator types while the simulated threads wait: that is no hang.
+        ossim::setWatchdogLimit(24ull * 3600 * 1000);
+        std::printf("Commands as in a session file; an empty line or \"quit\" ends.\n> ");
+        std::fflush(stdout);
+        std::string line;
+        while (std::getline(std::cin, line) && !line.empty() && line != "quit") {
+            std::vector<simrun::Command> commands;
+            std::string error;
+            if (!simrun::parseSession(simrun::utf8ToGbk(line), commands, error)) {
+                std::printf("%s\n", error.c_str());
+            } else {
+                for (const simrun::Command& c : commands) {
+                    session.play(c);
+                }
+            }
+            std::printf("> ");
+            std::fflush(stdout);
+        }
+        return session.finish();
+    }
+
+    std::vector<simrun::Command> commands;
+    std::string error;
+    if (!simrun::parseSession(text, commands, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    for (const simrun::Command& c : commands) {
+        session.play(c);
+    }
+    return session.finish();
 }

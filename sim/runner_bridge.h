@@ -1,6 +1,6 @@
-// The library as the program sees it: loaded through the port by its file name, every export
-// looked up by name through the program's binding. A missing library or export leaves its pointer
-// null.
+// The library loaded directly, without the program around it (the benchmarks drive it so):
+// through the port by its file name, every export looked up by name through the program's
+// binding. A missing library or export leaves its pointer null.
 #pragma once
 
 #include "hostlink/exports.h"

@@ -89,9 +89,15 @@ namespace os {
 using ossim::World;
 
 int registerHotKey(Hwnd window, int id, unsigned modifiers, unsigned virtualKey) {
-    World::Lock lock(World::get().mutex);
-    if (ossim::findWin(lock, window) == nullptr) {
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    ossim::Window* w = ossim::findWin(lock, window);
+    if (w == nullptr) {
         setLastError(errorInvalidHandle);
+        return 0;
+    }
+    if (w->thread != world.self(lock).id) {
+        setLastError(errorWindowOfOtherThread);
         return 0;
     }
     for (const ossim::HotKey& h : ossim::live(lock)) {
@@ -112,7 +118,13 @@ int registerHotKey(Hwnd window, int id, unsigned modifiers, unsigned virtualKey)
 }
 
 int unregisterHotKey(Hwnd window, int id) {
-    World::Lock lock(World::get().mutex);
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    if (ossim::Window* w = ossim::findWin(lock, window);
+        w != nullptr && w->thread != world.self(lock).id) {
+        setLastError(errorWindowOfOtherThread);
+        return 0;
+    }
     auto& all = ossim::live(lock);
     auto erased = std::erase_if(
         all, [&](const ossim::HotKey& h) { return h.window == window && h.id == id; });

@@ -14,9 +14,9 @@
 #include <dlfcn.h>
 #include <map>
 #include <set>
-#include <utility>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace ossim {
 

@@ -67,6 +67,7 @@ TEST_F(AboutAutorun, AutorunWriteFailureIsToldAndStartUpGoesOn) {
     EXPECT_EQ(boxes[0].text, "系统参数错误,不能随系统启动");
     EXPECT_EQ(boxes[0].caption, std::optional<std::string>("Jogbridge"));
     EXPECT_EQ(boxes[0].type, os::mbOk);
+    EXPECT_EQ(boxes[0].owner, app::MainWindow());
     EXPECT_EQ(logOf({EventKind::timer}).size(), 1u);
     EXPECT_EQ(ossim::openRegistryKeys(), 0u); // the key is closed all the same
 }
@@ -80,6 +81,41 @@ TEST_F(AboutAutorun, SecondStartFromAnotherPathKeepsTheFirstPath) {
     EXPECT_EQ(contract::joinTask(contract::startTask(other)), 0u);
     EXPECT_EQ(ossim::registryValue(runKey, "Jogbridge")->data, std::string("Jogbridge.exe", 14));
     EXPECT_EQ(logOf({EventKind::registry}).size(), 1u);
+}
+
+TEST_F(AboutAutorun, AutorunWritesOnlyAWholePath) {
+    struct Case {
+        std::string exePath;
+        bool written;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\Jogbridge\\Jogbridge.exe", true},
+        {"C:\\" + std::string(250, 'j') + "\\J.exe", true},  // 259 bytes: fits with its zero
+        {"C:\\" + std::string(260, 'j') + "\\J.exe", false}, // cut to fit: no such program
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        ossim::resetWorld();
+        contract::Task run{[&] {
+            ossim::enterProcess(ossim::createProcess(c.exePath));
+            return static_cast<os::Dword>(app::RunDriverApp());
+        }};
+        os::Handle thread = contract::startTask(run);
+        RunUntil(10);
+        app::RequestExit();
+        EXPECT_EQ(contract::joinTask(thread), 0u);
+        auto value = ossim::registryValue(runKey, "Jogbridge");
+        EXPECT_EQ(value.has_value(), c.written) << c.exePath.size();
+        if (value) {
+            EXPECT_EQ(value->data, c.exePath + '\0');
+        }
+        auto boxes = ossim::messageBoxes();
+        ASSERT_EQ(boxes.size(), c.written ? 0u : 1u) << c.exePath.size();
+        if (!c.written) {
+            EXPECT_EQ(boxes[0].text, "系统参数错误,不能随系统启动");
+        }
+        pendant::StopWorkers();
+    }
 }
 
 TEST_F(AboutAutorun, AboutShowsTheCaptionLogoAndStaysOpenForRepairing) {

@@ -196,6 +196,39 @@ TEST_F(TrayLock, OnlyRightClicksOnTheProgramsIconOpenTheMenu) {
     EXPECT_EQ(ossim::liveMenus(), 0u);
 }
 
+// Posts of key-down messages to NcStudio's windows since `mark`, as their virtual keys.
+std::vector<os::WParam> keysPostedToHost(std::size_t mark) {
+    std::vector<os::WParam> keys;
+    for (const ossim::Event& e : ossim::eventsSince(mark)) {
+        if (e.kind == EventKind::post && e.message == os::wmKeyDown) {
+            keys.push_back(e.wParam);
+        }
+    }
+    return keys;
+}
+
+TEST_F(TrayLock, PendantKeyMessageActsLikeTheKeyOnThePendantUnlessLocked) {
+    PlugReceiver();
+    StartHost();
+    StartApp();
+    RunUntil(1000); // bound and mapped
+    os::Hwnd window = app::MainWindow();
+    std::size_t mark = ossim::eventCount();
+    // Key 2 with NcStudio idle: F9 to its main window.
+    os::postMessageA(window, app::WM_PENDANT_KEY, 256, 2);
+    os::postMessageA(window, app::WM_PENDANT_KEY, 257, 0);
+    RunUntil(1100);
+    EXPECT_EQ(keysPostedToHost(mark), (std::vector<os::WParam>{os::vkF9}));
+    // Locked, the same message is dropped.
+    PressCtrlF11(1150);
+    RunUntil(1200);
+    mark = ossim::eventCount();
+    os::postMessageA(window, app::WM_PENDANT_KEY, 256, 2);
+    os::postMessageA(window, app::WM_PENDANT_KEY, 257, 0);
+    RunUntil(1300);
+    EXPECT_TRUE(keysPostedToHost(mark).empty());
+}
+
 // The tray's states without their times.
 Lines withoutTimes(const Lines& lines) {
     Lines out;

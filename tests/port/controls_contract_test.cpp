@@ -57,18 +57,18 @@ TEST_F(ControlsContract, PushButtonClicksOnReleaseAfterPress) {
 }
 
 // NcStudio disables buttons it does not accept now; a click on one must not act.
+// Wine clicks a disabled button on BM_CLICK (BN_CLICKED, and an auto check box toggles), where
+// Windows does nothing: Wine's answer is expected there, so that a Wine that changes is noticed.
 TEST_F(ControlsContract, DisabledButtonIgnoresClicks) {
-    if (contract::onWine()) {
-        GTEST_SKIP() << "Wine notifies BN_CLICKED for BM_CLICK on a disabled button; Windows "
-                        "does not (a disabled button sends no BN_CLICKED)";
-    }
+    const bool wine = contract::onWine();
     os::Hwnd push = makeChild(top, "Button", "X+", 1001, os::bsPushButton);
     os::Hwnd autoBox = makeChild(top, "Button", "auto", 1002, os::bsAutoCheckBox);
     for (os::Hwnd b : {push, autoBox}) {
         os::enableWindow(b, 0);
         send(b, os::bmClick);
-        EXPECT_EQ(clicksFrom(b), 0U);
-        EXPECT_EQ(send(b, os::bmGetCheck), os::bstUnchecked);
+        EXPECT_EQ(clicksFrom(b), wine ? 1U : 0U);
+        EXPECT_EQ(send(b, os::bmGetCheck),
+                  wine && b == autoBox ? os::bstChecked : os::bstUnchecked);
     }
 }
 
@@ -203,14 +203,14 @@ TEST_F(ControlsContract, ListViewHandsOutCellTextsInItsOwnProcess) {
     get.cchTextMax = sizeof text;
     EXPECT_EQ(send(list, os::lvmGetItemTextA, 2, reinterpret_cast<os::LParam>(&get)), 5);
     EXPECT_STREQ(text, "2.500");
-    if (contract::onWine()) {
-        GTEST_SKIP() << "Wine's LVM_GETITEMTEXTA fills a short buffer without its terminating "
-                        "zero; Windows truncates and terminates";
-    }
+    // Truncated to what fits with its zero. Wine fills the short buffer without the zero and
+    // answers the whole length: Wine's answer is expected there, so that a Wine that changes is
+    // noticed.
+    const bool wine = contract::onWine();
     get.iSubItem = 0;
-    get.cchTextMax = 3; // truncated to what fits with its zero
-    EXPECT_EQ(send(list, os::lvmGetItemTextA, 1, reinterpret_cast<os::LParam>(&get)), 2);
-    EXPECT_STREQ(text, "ro");
+    get.cchTextMax = 3;
+    EXPECT_EQ(send(list, os::lvmGetItemTextA, 1, reinterpret_cast<os::LParam>(&get)), wine ? 5 : 2);
+    EXPECT_STREQ(text, wine ? "row00" : "ro"); // "row" over "2.500"
 }
 
 } // namespace

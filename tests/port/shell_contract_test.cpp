@@ -5,6 +5,7 @@
 #include "os/messages.h"
 #include "os/registry.h"
 #include "os/timer.h"
+#include "os/tray.h"
 #include "os/window.h"
 #include "tests/port/ui_thread.h"
 
@@ -55,12 +56,8 @@ TEST_F(ShellContract, HotKeyHasOneOwnerAtATime) {
     // A combination no desktop takes for itself.
     constexpr unsigned mods = os::modControl | os::modAlt | os::modShift;
     constexpr unsigned key = 0x78; // F9
-    os::Hwnd first = nullptr;
-    os::Hwnd second = nullptr;
-    UiThread ui([&] {
-        first = makeTopLevel("Contract Hotkey 1");
-        second = makeTopLevel("Contract Hotkey 2");
-    });
+    os::Hwnd first = makeTopLevel("Contract Hotkey 1");
+    os::Hwnd second = makeTopLevel("Contract Hotkey 2");
     ASSERT_NE(os::registerHotKey(first, 1001, mods, key), 0);
     EXPECT_EQ(os::registerHotKey(second, 7, mods, key), 0);
     EXPECT_EQ(os::getLastError(), os::errorHotkeyAlreadyRegistered);
@@ -69,6 +66,16 @@ TEST_F(ShellContract, HotKeyHasOneOwnerAtATime) {
     // Freed, the key is there for the next program.
     EXPECT_NE(os::registerHotKey(second, 7, mods, key), 0);
     EXPECT_NE(os::unregisterHotKey(second, 7), 0);
+    os::destroyWindow(first);
+    os::destroyWindow(second);
+}
+
+TEST_F(ShellContract, HotKeyBelongsToTheWindowsOwnThread) {
+    constexpr unsigned mods = os::modControl | os::modAlt | os::modShift;
+    os::Hwnd other = nullptr;
+    UiThread ui([&] { other = makeTopLevel("Contract Hotkey Other"); });
+    EXPECT_EQ(os::registerHotKey(other, 1001, mods, 0x78), 0);
+    EXPECT_EQ(os::getLastError(), os::errorWindowOfOtherThread);
 }
 
 // A key of the contract suite's own under the current user.
@@ -133,6 +140,24 @@ TEST_F(ShellContract, RegistryKeyOpenedForReadingRefusesWrites) {
     EXPECT_EQ(os::regOpenKeyExA(os::hkeyCurrentUser(), "Software\\JogbridgeContract\\Missing", 0,
                                 os::keyRead, &key),
               os::regFileNotFound);
+}
+
+TEST_F(ShellContract, TrayIconIsAddedOnceChangedAndDeleted) {
+    os::Hwnd owner = makeTopLevel("Contract Tray");
+    os::NotifyIconDataA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = owner;
+    data.uID = 128;
+    data.uFlags = os::nifMessage | os::nifTip;
+    data.uCallbackMessage = os::wmUser + 116;
+    std::strcpy(data.szTip, "Contract");
+    EXPECT_EQ(os::shellNotifyIconA(os::nimModify, &data), 0); // not there yet
+    ASSERT_NE(os::shellNotifyIconA(os::nimAdd, &data), 0);
+    std::strcpy(data.szTip, "Contract 2");
+    EXPECT_NE(os::shellNotifyIconA(os::nimModify, &data), 0);
+    EXPECT_NE(os::shellNotifyIconA(os::nimDelete, &data), 0);
+    EXPECT_EQ(os::shellNotifyIconA(os::nimDelete, &data), 0); // gone
+    os::destroyWindow(owner);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/window.h"
+#include "tests/port/platform.h"
 #include "tests/port/ui_thread.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,18 @@ TEST_F(WindowContract, FindWindowExWalksChildrenAfterTheGivenOne) {
         EXPECT_EQ(os::findWindowExA(p.top, c.after, c.cls, c.caption), c.expected)
             << (c.cls ? c.cls : "(any)") << " / " << (c.caption ? c.caption : "(any)");
     }
+}
+
+// The library walks a panel's buttons with its texts in between. After a child of another class
+// than the one searched, Windows searches on; Wine returns null. Wine's answer is expected there,
+// so that a Wine that changes is noticed.
+TEST_F(WindowContract, FindWindowExSearchesOnAfterAChildOfAnotherClass) {
+    Panel p;
+    const bool wine = contract::onWine();
+    EXPECT_EQ(os::findWindowExA(p.top, p.label, "Button", nullptr), wine ? nullptr : p.plus);
+    EXPECT_EQ(os::findWindowExA(p.top, p.minus, "msctls_trackbar32", nullptr),
+              wine ? nullptr : p.slider);
+    EXPECT_EQ(os::findWindowExA(p.top, p.minus, "Static", "mm"), wine ? nullptr : p.label);
 }
 
 TEST_F(WindowContract, TopLevelSearchAndOwnership) {

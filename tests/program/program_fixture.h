@@ -114,12 +114,15 @@ protected:
     }
 
     // What crossed to NcStudio and the receiver since `mark`: posted messages (but the library's
-    // own state queries, 0x701) and the HID bus, one printed line each.
-    static std::vector<std::string> traffic(std::size_t mark) {
+    // own state queries, 0x701) and the HID bus, one printed line each; display frames only when
+    // asked for, since the poll thread's pace sets their times.
+    static std::vector<std::string> traffic(std::size_t mark, bool frames = false) {
         std::vector<std::string> out;
         for (const ossim::Event& e : ossim::eventsSince(mark)) {
             const bool post = e.kind == ossim::EventKind::post && e.message != 0x701;
-            if (post || e.kind == ossim::EventKind::hid) {
+            const bool hid =
+                e.kind == ossim::EventKind::hid && (frames || e.text.rfind("feature", 0) != 0);
+            if (post || hid) {
                 std::string line = ossim::describe(e);
                 out.push_back(line.substr(line.find_first_not_of(' ')));
             }
@@ -127,13 +130,34 @@ protected:
         return out;
     }
 
-    // Expected lines as written in the sources (GBK) in the printed form (UTF-8).
-    static std::vector<std::string> printed(const std::vector<std::string>& lines) {
-        std::vector<std::string> out;
+    // Display frames sent since `mark`, counted up to the first input report and after each one,
+    // in the log's order.
+    static std::vector<int> framesPerKeyEvent(std::size_t mark) {
+        std::vector<int> counts{0};
+        for (const ossim::Event& e : ossim::eventsSince(mark)) {
+            if (e.kind != ossim::EventKind::hid) {
+                continue;
+            }
+            if (e.text.rfind("input", 0) == 0) {
+                counts.push_back(0);
+            } else if (e.text.rfind("feature", 0) == 0) {
+                ++counts.back();
+            }
+        }
+        return counts;
+    }
+
+    // Lines as one text, so that a mismatch shows as a line diff.
+    static std::string joined(const std::vector<std::string>& lines) {
+        std::string out;
         for (const std::string& line : lines) {
-            out.push_back(ossim::gbkToUtf8(line));
+            out += line + "\n";
         }
         return out;
+    }
+    // Expected lines as written in the sources (GBK), in the printed form (UTF-8).
+    static std::string printed(const std::vector<std::string>& lines) {
+        return ossim::gbkToUtf8(joined(lines));
     }
 
     std::unique_ptr<simhost::HostProgram> host;

@@ -16,9 +16,9 @@ TEST_F(ProgramTest, NcStudioInFrontIsBoundAndKeysBecomeItsMessages) {
     startHost(2, version85);
     startProgram();
     key(2000, 2);
-    key(2100, 0);
+    key(2300, 0);
     key(3000, 4);
-    key(3100, 0);
+    key(3300, 0);
     statusChecks(9);
 
     EXPECT_EQ(hostlink::hostWindow.load(), w.main);
@@ -36,27 +36,27 @@ TEST_F(ProgramTest, NcStudioInFrontIsBoundAndKeysBecomeItsMessages) {
         "w=0x32 l=0xC0030001  [Ctrl]",
         "1.000 s  post   AfxFrameOrView42 \"NcStudio V8.5 - 雕刻机控制系统\"  WM_KEYUP  "
         "w=0x32 l=0xC0030001  [Ctrl]",
-        "1.040 s  hid    feature 10CE:EB6F/1 06 FE FD 0E 04 00 00 00",
-        "1.120 s  hid    feature 10CE:EB6F/1 06 FE FD 0E 04 00 00 00",
         // Key 2 with NcStudio idle: F9 starts it.
         "2.000 s  hid    input 10CE:EB6F/0 04 00 02 00 00 00",
         "2.000 s  post   AfxFrameOrView42 \"NcStudio V8.5 - 雕刻机控制系统\"  WM_KEYDOWN  "
         "w=0x78 l=0x0",
         "2.000 s  post   AfxFrameOrView42 \"NcStudio V8.5 - 雕刻机控制系统\"  WM_KEYUP  "
         "w=0x78 l=0x0",
-        "2.020 s  hid    feature 10CE:EB6F/1 06 FE FD 0E 04 00 00 00",
-        "2.100 s  hid    input 10CE:EB6F/0 04 00 00 00 00 00",
-        "2.100 s  hid    feature 10CE:EB6F/1 06 FE FD 0E 04 00 00 00",
+        "2.300 s  hid    input 10CE:EB6F/0 04 00 00 00 00 00",
         // Key 4 pauses by version 8's command id: SetVer(1) came before the binding.
         "3.000 s  hid    input 10CE:EB6F/0 04 00 04 00 00 00",
         "3.000 s  post   AfxControlBar42 \"\" #59419  WM_COMMAND  w=0x8046 l=0x8046",
-        "3.060 s  hid    feature 10CE:EB6F/1 06 FE FD 0E 04 00 00 00",
-        "3.100 s  hid    input 10CE:EB6F/0 04 00 00 00 00 00",
-        "3.140 s  hid    feature 10CE:EB6F/1 06 FE FD 0E 04 00 00 00",
+        "3.300 s  hid    input 10CE:EB6F/0 04 00 00 00 00 00",
     };
     const Lines seen = traffic(0);
-    EXPECT_EQ(Lines(seen.begin() + std::min<std::size_t>(2, seen.size()), seen.end()),
+    EXPECT_EQ(joined(Lines(seen.begin() + std::min<std::size_t>(2, seen.size()), seen.end())),
               printed(expected));
+    // The display: step 1 mm (4), sent twice once the mapping is on, then once after each key
+    // event.
+    EXPECT_EQ(framesPerKeyEvent(0), (std::vector<int>{2, 1, 1, 1, 1}));
+    for (const auto& [time, bits] : frames()) {
+        EXPECT_EQ(bits, 0x04) << time;
+    }
 }
 
 // No host is bound while the receiver is absent, even with NcStudio in front; plugged in, the
@@ -74,7 +74,7 @@ TEST_F(ProgramTest, NoBindingWhileTheReceiverIsAbsent) {
     statusChecks(1);
     EXPECT_EQ(hostlink::hostWindow.load(), w.main);
     EXPECT_EQ(
-        traffic(mark),
+        joined(traffic(mark)),
         printed(Lines{
             "1.200 s  hid    plugged 10CE:EB6F",
             "1.600 s  hid    open 10CE:EB6F/0",
@@ -164,17 +164,35 @@ TEST_F(ProgramTest, UnplugDuringAHeldContinuousJog) {
     EXPECT_EQ(pendant::link().connected.load(), 0);
     ossim::plugHidDevice(receiver);
     key(3900, 2);
-    key(4000, 0);
+    key(4200, 0);
     statusChecks(3);
     EXPECT_EQ(pendant::link().connected.load(), 1);
-    EXPECT_EQ(traffic(mark),
+    // The held button is let up on the eighth quiet poll since the press at 2.02 s; the polls
+    // are 80 ms apart while the link is up and 100 ms once it is down, and where the poll
+    // thread stood at the unplug depends on the schedule.
+    Lines seen = traffic(mark);
+    Lines releases;
+    std::erase_if(seen, [&](const std::string& line) {
+        const bool release = line.find("WM_LBUTTONUP") != std::string::npos;
+        if (release) {
+            releases.push_back(line.substr(line.find("post")));
+        }
+        return release;
+    });
+    EXPECT_EQ(releases, (Lines{"post   Button \"Z+\" #0  WM_LBUTTONUP  w=0x1 l=0x0",
+                               "post   Button \"Z-\" #0  WM_LBUTTONUP  w=0x1 l=0x0"}));
+    for (const ossim::Event& e : ossim::eventsSince(mark)) {
+        if (e.kind == ossim::EventKind::post && e.message == os::wmLButtonUp) {
+            EXPECT_GE(e.time, 2020u + 8 * 80);
+            EXPECT_LE(e.time, 2020u + 9 * 100);
+        }
+    }
+    EXPECT_EQ(joined(seen),
               printed(Lines{
                   "2.060 s  hid    unplugged 10CE:EB6F",
                   "2.060 s  hid    read failed 10CE:EB6F/0 error 1167",
                   "2.060 s  hid    close 10CE:EB6F/1",
                   "2.060 s  hid    close 10CE:EB6F/0",
-                  "2.720 s  post   Button \"Z+\" #0  WM_LBUTTONUP  w=0x1 l=0x0",
-                  "2.720 s  post   Button \"Z-\" #0  WM_LBUTTONUP  w=0x1 l=0x0",
                   "3.260 s  hid    plugged 10CE:EB6F",
                   "3.660 s  hid    open 10CE:EB6F/0",
                   "3.660 s  hid    open 10CE:EB6F/1",
@@ -184,11 +202,15 @@ TEST_F(ProgramTest, UnplugDuringAHeldContinuousJog) {
                   "WM_KEYDOWN  w=0x78 l=0x0",
                   "3.900 s  post   AfxFrameOrView42 \"NcStudio V8.5 - 雕刻机控制系统\"  "
                   "WM_KEYUP  w=0x78 l=0x0",
-                  // Continuous mode (7) on the display again, sent once after each key event.
-                  "3.980 s  hid    feature 10CE:EB6F/1 06 FE FD 0E 07 00 00 00",
-                  "4.000 s  hid    input 10CE:EB6F/0 04 00 00 00 00 00",
-                  "4.060 s  hid    feature 10CE:EB6F/1 06 FE FD 0E 07 00 00 00",
+                  "4.200 s  hid    input 10CE:EB6F/0 04 00 00 00 00 00",
               }));
+    // Continuous mode (7) on the display again: nothing while the receiver was gone, then one
+    // frame after each key event.
+    EXPECT_EQ(framesPerKeyEvent(mark), (std::vector<int>{0, 1, 1}));
+    for (const auto& [time, bits] : frames(2100)) {
+        EXPECT_GT(time, 3660u);
+        EXPECT_EQ(bits, 0x07) << time;
+    }
 }
 
 } // namespace

@@ -164,10 +164,12 @@ TEST_F(SimShell, SystemMenuBelongsToACaptionedWindow) {
 }
 
 TEST_F(SimShell, HotKeyPressGoesToItsOwner) {
-    os::Hwnd w = nullptr;
-    UiThread ui([&] { w = makeTopLevel("Hotkey Owner"); });
     EXPECT_FALSE(ossim::pressHotKey(os::modControl, 0x7A));
-    ASSERT_EQ(os::registerHotKey(w, 1001, os::modControl, 0x7A), 1);
+    os::Hwnd w = nullptr;
+    UiThread ui([&] {
+        w = makeTopLevel("Hotkey Owner");
+        os::registerHotKey(w, 1001, os::modControl, 0x7A);
+    });
     EXPECT_EQ(ossim::hotKeyOwner(os::modControl, 0x7A), w);
     EXPECT_TRUE(ossim::pressHotKey(os::modControl, 0x7A));
     os::sleep(1);

@@ -42,19 +42,26 @@ struct Received {
     bool shiftDown;
 };
 
-// What the subclassed windows received, in order. Filled on the host's thread.
+// What the subclassed windows received, in order. Filled on the host's thread. No platform call
+// is made under the recorder's lock: on the simulation another thread may run at any platform
+// call, and it must not then wait for this lock outside the platform.
 class Recorder {
 public:
     static Recorder* current;
 
     void watch(os::Hwnd window) {
+        const os::WndProc original = os::setWindowProc(window, &Recorder::proc);
         std::lock_guard<std::mutex> guard(mutex_);
-        original_[window] = os::setWindowProc(window, &Recorder::proc);
+        original_[window] = original;
     }
 
     void restore() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        for (auto& [window, proc] : original_) {
+        std::map<os::Hwnd, os::WndProc> originals;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            originals.swap(original_);
+        }
+        for (auto& [window, proc] : originals) {
             if (os::isWindow(window)) {
                 os::setWindowProc(window, proc);
             }
@@ -83,13 +90,22 @@ private:
             os::setEvent(marker);
             return 0;
         }
+        const bool ctrl = (os::getKeyState(os::vkControl) & 0x8000) != 0;
+        const bool shift = (os::getKeyState(os::vkShift) & 0x8000) != 0;
         os::WndProc next = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            next = original_[w];
-            if (watched(m)) {
-                received_.push_back({w, m, wp, lp, (os::getKeyState(os::vkControl) & 0x8000) != 0,
-                                     (os::getKeyState(os::vkShift) & 0x8000) != 0});
+        while (next == nullptr) {
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                auto found = original_.find(w);
+                if (found != original_.end()) {
+                    next = found->second;
+                    if (watched(m)) {
+                        received_.push_back({w, m, wp, lp, ctrl, shift});
+                    }
+                }
+            }
+            if (next == nullptr) {
+                os::sleep(0); // subclassed a moment ago: watch() is about to note the original
             }
         }
         return os::callWindowProcA(next, w, m, wp, lp);
