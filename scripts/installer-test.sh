@@ -205,13 +205,16 @@ expect "uninstall: Run value" "$(regval "$run_key" Jogbridge)" ""
 expect "uninstall: another Run value" "$(regval "$run_key" Other)" 'C:\other.exe'
 wine reg delete "$run_key" /v Other /f >/dev/null 2>&1 || true
 
-echo "installer-test: [${SECONDS}s] install and uninstall while the Run value names another copy"
+echo "installer-test: [${SECONDS}s] uninstall beside the operator's file and another copy's Run value"
 wine "$work/jogbridge-setup-$this.exe" /S || fail "reinstall: exit code $?"
+echo notes >"$dir/notes.txt"
 wine reg add "$run_key" /v Jogbridge /d 'C:\Jogbridge\Jogbridge.exe' /f >/dev/null
 wine "$dir_win\\uninstall.exe" /S || fail "second uninstall: exit code $?"
-wait_until 200 test ! -e "$dir" || fail "second uninstall: files left: $(installed_files)"
+wait_until 200 test ! -e "$dir/uninstall.exe" || fail "second uninstall: it did not finish"
+expect "second uninstall: files left" "$(installed_files)" "notes.txt "
 expect "second uninstall: the other copy's Run value" "$(regval "$run_key" Jogbridge)" \
   'C:\Jogbridge\Jogbridge.exe'
+rm -rf "$dir"
 wine reg delete "$run_key" /v Jogbridge /f >/dev/null 2>&1 || true
 
 if [ -n "$own_display" ]; then
