@@ -152,9 +152,12 @@ EOF
 size="$(awk -F'|' '$1 == "EstimatedSize" { print $2 }' <<<"$entry")"
 [ $((size)) -gt 0 ] || fail "install: no EstimatedSize"
 
-# The installer and the uninstaller it wrote carry the program's icon and the version.
+# The installer and the uninstaller it wrote carry the program's icon and the version, and ask
+# Windows for administrator rights.
 icon="$(scripts/pe-resources.py icon-images "$program")"
 for exe in "$work/jogbridge-setup-$this.exe" "$dir/uninstall.exe"; do
+  scripts/pe-resources.py manifest "$exe" | grep -q 'level="requireAdministrator"' ||
+    fail "$(basename "$exe"): does not ask for administrator rights"
   expect "$(basename "$exe"): icon" "$(scripts/pe-resources.py icon-images "$exe")" "$icon"
   expect "$(basename "$exe"): version" \
     "$(scripts/pe-resources.py version "$exe" ProductVersion)" "$this"
