@@ -2,7 +2,7 @@
 # `make windows` cross-builds the Windows binaries and packs them into one zip under dist/, with
 # the operator's installer beside it.
 .PHONY: all deps deps-windows build run test test-linux test-sanitizers test-fuzz fuzz fuzz-build \
-	test-windows windows clean
+	test-windows windows bench clean
 
 all: build
 
@@ -61,5 +61,15 @@ fuzz: fuzz-build
 
 test: test-linux test-fuzz test-windows
 
+# The benchmarks, optimised: the simulation's figures (build-bench/), then the key and poll
+# figures under Wine against their floor (build-win/). Each figure with its spread and budget.
+bench: deps-windows
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j 2 --target jogbridge-bench >build-bench/bench-build.log 2>&1 || { cat build-bench/bench-build.log; exit 1; }
+	@build-bench/bin/jogbridge-bench
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j 2 --target jogbridge-bench ncbridge1 >build-win/bench-build.log 2>&1 || { cat build-win/bench-build.log; exit 1; }
+	@scripts/wine-run.sh build-win/bin/jogbridge-bench.exe
+
 clean:
-	rm -rf build build-win build-asan build-tsan build-fuzz dist
+	rm -rf build build-win build-asan build-tsan build-fuzz build-bench dist

@@ -19,6 +19,7 @@ want googletest
 # The fuzzers: clang with its libFuzzer and sanitizer runtimes.
 want clang
 want libclang-rt-14-dev
+want libbenchmark-dev
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo

@@ -1,6 +1,7 @@
 // Message queues: posted messages in post order, messages sent from other threads, the quit
 // flag; getting, peeking and dispatching on the queue's own thread.
 #include "os/messages.h"
+#include "os/kernel.h"
 #include "os/sim/desktop.h"
 #include "os/sim/event_log.h"
 #include "os/sim/input_state.h"
@@ -10,6 +11,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 
 namespace ossim {
 
@@ -147,6 +149,57 @@ void handleSent(World::Lock& lock, os::ThreadId me) {
     }
 }
 
+// Messages that only read a window's state: a procedure answers them without waiting for
+// anything, so the sender may answer them in the window thread's place (World::mayAnswerFor).
+bool isQuery(unsigned message) {
+    switch (message) {
+    case os::wmGetText:
+    case os::wmGetTextLength:
+    case os::bmGetCheck:
+    case os::bmGetState:
+    case os::tbmGetPos:
+    case os::tbmGetRangeMin:
+    case os::tbmGetRangeMax:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Answers a query sent to another thread's window on the calling thread, acting as the window's
+// thread, when that has the same outcome as handing the baton over (World::mayAnswerFor). The
+// polls of a host's texts and check states, many per pass, then cost no switch of real threads.
+std::optional<os::LResult> answerInPlace(World::Lock& lock, Window& w, unsigned message,
+                                         os::WParam wParam, os::LParam lParam) {
+    World& world = World::get();
+    ThreadRec* target = world.find(w.thread);
+    if (!isQuery(message) || target == nullptr || !queueOf(w.thread).sent.empty()) {
+        return std::nullopt;
+    }
+    const char* wait = target->blockedIn == "GetMessage" ? "GetMessage" : "SendMessage";
+    if (!world.mayAnswerFor(lock, *target, wait)) {
+        return std::nullopt;
+    }
+    const os::ProcessId from = world.self(lock).process;
+    const os::Hwnd window = w.handle;
+    const os::WndProc proc = w.proc;
+    os::LResult result = 0;
+    {
+        World::ActingAs acting(lock, *target);
+        lock.unlock();
+        // The sender's last error is its own; the procedure's port calls set the target's.
+        const os::Dword error = os::getLastError();
+        const os::ProcessId outer = handlingFrom;
+        handlingFrom = from;
+        result = proc == nullptr ? 0 : proc(window, message, wParam, lParam);
+        handlingFrom = outer;
+        os::setLastError(error);
+        lock.lock();
+    }
+    world.answered(lock, *target);
+    return result;
+}
+
 // Takes the first queued message that passes the filters (the quit message last).
 bool take(World::Lock& lock, os::ThreadId me, os::Msg* out, os::Hwnd window, unsigned min,
           unsigned max, bool remove) {
@@ -242,6 +295,11 @@ LResult sendMessageA(Hwnd window, unsigned message, WParam wParam, LParam lParam
     ossim::logMessage(lock, ossim::EventKind::send, window, message, wParam, lParam,
                       ossim::labelOf(*w));
     ThreadId me = world.self(lock).id;
+    if (w->thread != me) {
+        if (auto answer = ossim::answerInPlace(lock, *w, message, wParam, lParam)) {
+            return *answer;
+        }
+    }
     if (w->thread == me) {
         WndProc proc = w->proc;
         lock.unlock();

@@ -61,6 +61,11 @@ std::optional<std::uint64_t> scheduleSeed();
 // the deadlock handler). Default 10 s, or OSSIM_WATCHDOG_MS; a reset restores it.
 void setWatchdogLimit(std::uint64_t milliseconds);
 
+// Calls `reader` with each window whose text the given thread reads with getWindowTextA (a read
+// of another process's window, which sends no message and so is not in the log); none: stop.
+// For the benchmarks' record of what a poll pass reads. A reset clears it.
+void traceTextReads(os::ThreadId thread, std::function<void(os::Hwnd)> reader);
+
 // A readable UTF-8 label of a window: class, caption and id.
 std::string windowLabel(os::Hwnd window);
 

@@ -8,6 +8,27 @@
 
 namespace ossim {
 
+namespace {
+
+struct TextReads {
+    os::ThreadId thread = 0;
+    std::function<void(os::Hwnd)> reader;
+};
+
+TextReads& textReads() {
+    static auto* t = new TextReads();
+    return *t;
+}
+
+ResetHook resetTextReads([](World::Lock&) { textReads() = TextReads{}; });
+
+} // namespace
+
+void traceTextReads(os::ThreadId thread, std::function<void(os::Hwnd)> reader) {
+    World::Lock lock(World::get().mutex);
+    textReads() = TextReads{thread, std::move(reader)};
+}
+
 int copyText(const std::string& text, char* buffer, int capacity) {
     if (buffer == nullptr || capacity <= 0) {
         return 0;
@@ -61,7 +82,11 @@ namespace os {
 using ossim::World;
 
 int getWindowTextA(Hwnd window, char* buffer, int maxCount) {
-    World::Lock lock(World::get().mutex);
+    World& world = World::get();
+    World::Lock lock(world.mutex);
+    if (ossim::textReads().reader && world.self(lock).id == ossim::textReads().thread) {
+        ossim::textReads().reader(window);
+    }
     ossim::Window* w = ossim::findWin(lock, window);
     if (w == nullptr) {
         if (buffer != nullptr && maxCount > 0) {

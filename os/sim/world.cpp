@@ -32,6 +32,9 @@ std::optional<std::uint64_t> environmentNumber(const char* name) {
 // Depth of the calling thread's LoaderSections.
 thread_local int loaderDepth = 0;
 
+// Set while the calling thread acts as another (World::ActingAs).
+thread_local int actingDepth = 0;
+
 // One watchdog thread per process; a forked child has none until it starts its own.
 std::atomic<bool> watchdogStarted{false};
 
@@ -71,6 +74,33 @@ World::LoaderSection::LoaderSection() {
 
 World::LoaderSection::~LoaderSection() {
     --loaderDepth;
+}
+
+World::ActingAs::ActingAs(Lock& lock, ThreadRec& target) : previous_(current.rec) {
+    (void)lock;
+    current.rec = &target;
+    ++actingDepth;
+}
+
+World::ActingAs::~ActingAs() {
+    current.rec = previous_;
+    --actingDepth;
+}
+
+bool World::mayAnswerFor(Lock& lock, ThreadRec& target, const char* call) {
+    return !seed_ && running_ == &self(lock) && ready_.empty() && &target != running_ &&
+           target.blocked && !target.gone && target.blockedIn == call && target.ready &&
+           !target.ready();
+}
+
+void World::answered(Lock& lock, ThreadRec& target) {
+    changed(lock);
+    auto it = std::find(ready_.begin(), ready_.end(), &target);
+    if (it != ready_.end()) {
+        ready_.erase(it);
+        ready_.insert(ready_.begin(), &target);
+    }
+    yield(lock);
 }
 
 World::World()
@@ -121,6 +151,13 @@ void World::enterPort(Lock& lock) {
 
 void World::yield(Lock& lock) {
     ThreadRec& me = self(lock);
+    if (actingDepth > 0) {
+        fail("simulated platform: " + me.name +
+             " gave up its turn in a window procedure answering another thread's message in "
+             "its place; such a procedure must not wait\n" +
+             threadStates());
+        return;
+    }
     if (running_ != &me || ready_.empty()) {
         return;
     }
@@ -260,6 +297,13 @@ void World::park(Lock& lock) {
 bool World::block(Lock& lock, const char* call, std::uint64_t deadline,
                   std::function<bool()> ready) {
     ThreadRec& me = self(lock);
+    if (actingDepth > 0) {
+        fail(std::string("simulated platform: ") + me.name + " blocked in " + call +
+             " in a window procedure answering another thread's message in its place; such a "
+             "procedure must not wait\n" +
+             threadStates());
+        return false;
+    }
     // Several waiters may be woken for one change (two waits on a freed mutex); the one that
     // comes second finds it taken and waits on, rather than reporting a time-out early.
     for (;;) {

@@ -86,6 +86,20 @@ public:
         LoaderSection& operator=(const LoaderSection&) = delete;
     };
 
+    // While it lives, the calling thread acts as `target` in the world (its port calls are the
+    // target's), to answer a message in the target's name without handing the baton over (see
+    // mayAnswerFor). Code run meanwhile must not block: the world reports it if it does.
+    class ActingAs {
+    public:
+        ActingAs(Lock& lock, ThreadRec& target);
+        ~ActingAs();
+        ActingAs(const ActingAs&) = delete;
+        ActingAs& operator=(const ActingAs&) = delete;
+
+    private:
+        ThreadRec* previous_;
+    };
+
     static World& get();
 
     std::mutex mutex;
@@ -119,6 +133,17 @@ public:
 
     // Re-evaluates what blocked threads wait for; call after any change they may wait on.
     void changed(Lock& lock);
+
+    // Whether the calling thread may answer a message sent to `target` itself, acting as the
+    // target, with the same outcome as a hand-over of the baton: no seed, the caller holds the
+    // baton and no other thread waits for it, and the target is blocked in a message wait (call
+    // `call`) that nothing has satisfied yet. A hand-over would then run the target, which
+    // answers and blocks again, and come straight back to the caller; acting saves the two
+    // switches of real threads. After the answer the caller calls answered().
+    bool mayAnswerFor(Lock& lock, ThreadRec& target, const char* call);
+    // Ends an answer in the target's place in the order a hand-over would have had: a target
+    // whose wait the answer satisfied goes on first, threads it woke next, the caller last.
+    void answered(Lock& lock, ThreadRec& target);
 
     // Hands the baton to another ready thread, if there is one, and waits to get it back; the
     // calling thread stays ready, so the clock does not move (Sleep(0)).

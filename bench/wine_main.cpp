@@ -1,0 +1,88 @@
+// jogbridge-bench.exe: the key and poll figures under Windows (Wine), with the real library
+// against real windows on another thread, each held against its floor measured in the same run:
+// the bare messages and window look-ups replayed without the library, with the same pauses.
+#include "bench/figures.h"
+
+#include "os/kernel.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using bench::Figure;
+using bench::Session;
+
+std::string layoutName(const char* what, int layout) {
+    return std::string(what) + ", layout " + std::to_string(layout);
+}
+
+void pollPasses(Session& s, int passes) {
+    const bench::Replay replay(s.windows().main, bench::tracePollPass(s));
+    Figure& f = bench::figure(layoutName("poll pass", s.layout()));
+    f.budgetFloorRatio = 1.2;
+    f.note = "GetMaState and GetMaStep through the binding; floor: " +
+             std::to_string(replay.trace().sends()) + " cross-thread sends and " +
+             std::to_string(replay.lookups()) + " look-ups replayed" +
+             (replay.valid() ? "" : " (NOT REPLAYABLE)");
+    for (int i = 0; i < passes; ++i) {
+        f.us.push_back(bench::pollPass(s));
+        f.floorUs.push_back(bench::replay(replay));
+    }
+}
+
+// A key pressed and released at once, beyond its pauses, against the same messages and pauses
+// replayed without the library.
+void keys(Session& s, int rounds) {
+    Figure& f = bench::figure(layoutName("key beyond its pauses", s.layout()));
+    f.budgetFloorRatio = 1.2;
+    std::string made;
+    for (const bench::BenchKey& k : bench::keyMix()) {
+        const bench::Trace trace = bench::traceKey(s, k.code);
+        os::sleep(100);
+        const bench::Replay replay(s.windows().main, trace);
+        if (!replay.valid()) {
+            continue;
+        }
+        made += " " + std::to_string(k.code) + ":" + std::to_string(trace.messages.size()) + "/" +
+                std::to_string(trace.pauses()) + "ms";
+        for (int i = 0; i < rounds; ++i) {
+            const std::uint64_t slept = bench::libraryPausesNs();
+            const std::uint64_t t0 = bench::wallNs();
+            s.key(k.code, 0);
+            const std::uint64_t t1 = bench::wallNs();
+            f.us.push_back(static_cast<double>(t1 - t0 - (bench::libraryPausesNs() - slept)) /
+                           1000.0);
+            os::sleep(100);
+            f.floorUs.push_back(bench::replay(replay));
+            os::sleep(100);
+        }
+    }
+    f.note =
+        "press and release through the forwarding, less the pauses; key:messages/pauses" + made;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    for (int layout : {1, 2}) {
+        Session s(layout);
+        if (!s.ok()) {
+            std::printf("layout %d: no session (NcStudio or ncbridge1.dll missing)\n", layout);
+            return 1;
+        }
+        // Each session loads the library anew.
+        const bool measured = bench::measureLibraryPauses();
+        if (!measured) {
+            std::printf("the library's pauses cannot be measured: no key figure\n");
+        }
+        pollPasses(s, smoke ? 3 : 400);
+        if (measured) {
+            keys(s, smoke ? 1 : 8);
+        }
+    }
+    bench::printSummary("Jogbridge under Wine: the real library against real windows");
+    return 0;
+}
