@@ -20,7 +20,20 @@ own_display=""
 [ "${2:-}" = "--on-display" ] && own_display=1
 
 export WINEPREFIX="${WINEPREFIX:-$PWD/$build/wine}"
+# The installed program loads Wine's own hid.dll and setupapi.dll, whatever the prefix sets for
+# programs named Jogbridge.exe (the end-to-end tests give them stand-ins of their own).
+export WINEDLLOVERRIDES="mscoree,mshtml=;hid,setupapi=b"
 wine() { scripts/wine-run.sh "$@"; }
+
+dir_win='C:\Program Files\Jogbridge'
+dir="$WINEPREFIX/drive_c/Program Files/Jogbridge"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Jogbridge.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Jogbridge'
+run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+
+# Leftovers of an earlier run that stopped half-way. The program goes before Wine comes up:
+# Wine starts what the Run key names whenever its server starts.
+rm -rf "$dir" "$shortcut"
 
 work="$build/installer-test"
 rm -rf "$work"
@@ -59,12 +72,6 @@ for v in $this $next; do
   builds+=($!)
 done
 built
-
-dir_win='C:\Program Files\Jogbridge'
-dir="$WINEPREFIX/drive_c/Program Files/Jogbridge"
-shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Jogbridge.lnk"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Jogbridge'
-run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 
 failures=0
 fail() {
@@ -120,9 +127,8 @@ expect_program_ended() {
 
 installed_files() { (cd "$dir" 2>/dev/null && ls | sort | tr '\n' ' ') || true; }
 
-# Leftovers of an earlier run that stopped half-way.
-rm -rf "$dir" "$shortcut"
 wine reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
+wine reg delete "$run_key" /v Jogbridge /f >/dev/null 2>&1 || true
 
 echo "installer-test: [${SECONDS}s] silent install of $this"
 status=0
@@ -176,6 +182,8 @@ for f in Jogbridge.exe ncbridge1.dll README.txt; do
   cmp -s "$dir/$f" "$work/stage-$next/$f" || fail "upgrade: $f was not replaced"
 done
 expect "upgrade: version" "$(regval "$uninstall_key" DisplayVersion)" "$next"
+# With the program ended, its Run value would start it again whenever Wine's server restarts.
+wine reg delete "$run_key" /v Jogbridge /f >/dev/null 2>&1 || true
 
 # Over the newer build: an older one is refused, the same one goes over it again.
 while read -r version code; do
