@@ -62,7 +62,7 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	@scripts/fuzz.sh build-fuzz 600
 
-test: test-linux test-asan test-fuzz test-windows
+test: test-linux test-sanitizers test-fuzz test-windows
 
 clean:
 	rm -rf build build-win build-asan build-tsan build-fuzz dist
