@@ -1,8 +1,8 @@
 # The two set-up commands: `make run` (the simulated session) and `make test` (everything).
 # `make windows` cross-builds the Windows binaries and packs them into one zip under dist/, with
 # the operator's installer beside it.
-.PHONY: all deps deps-windows build run test test-linux test-sanitizers test-fuzz fuzz fuzz-build \
-	test-windows windows bench clean
+.PHONY: all deps deps-windows build run test test-linux test-sanitizers test-asan test-tsan \
+	test-fuzz fuzz fuzz-build test-windows windows bench clean
 
 all: build
 
@@ -40,10 +40,14 @@ test-windows: windows
 
 # The Linux suite again under the address and undefined-behaviour sanitizers, and under the thread
 # sanitizer, each in a build folder of its own.
-test-sanitizers: deps
+test-sanitizers: test-asan test-tsan
+
+test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j 2
 	@ctest --preset asan -j 2
+
+test-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j 2
 	@ctest --preset tsan -j 2
@@ -59,7 +63,7 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	@scripts/fuzz.sh build-fuzz 600
 
-test: test-linux test-fuzz test-windows
+test: test-linux test-sanitizers test-fuzz test-windows
 
 # The benchmarks, optimised: the simulation's figures (build-bench/), then the key and poll
 # figures under Wine against their floor (build-win/). Each figure with its spread and budget.
