@@ -4,6 +4,7 @@
 #include "bench/figures.h"
 #include "bench/shop_hour.h"
 
+#include "hostlink/binding.h"
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/sim/event_log.h"
@@ -107,7 +108,8 @@ void heldJogRelease(benchmark::State& state) {
     f.note = "from the key-up report to NcStudio's Z+ button handling WM_LBUTTONUP";
     s.key(26, 50); // continuous jog mode, as the next poll reads it
     os::sleep(200);
-    if (s.bridge().GetMaStep() != 7) {
+    int step = 0;
+    if (!hostlink::PollStep(step) || step != 7) {
         state.SkipWithError("NcStudio is not in continuous jog mode");
         return;
     }
@@ -193,6 +195,5 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    bench::printSummary("Jogbridge on the simulation");
-    return 0;
+    return bench::printSummary("Jogbridge on the simulation") ? 0 : 1;
 }
