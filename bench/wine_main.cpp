@@ -3,10 +3,13 @@
 // the bare messages and window look-ups replayed without the library, with the same pauses.
 #include "bench/figures.h"
 
+#include "os/input.h"
 #include "os/kernel.h"
+#include "os/window.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +78,46 @@ void keys(Session& s, int rounds) {
              made;
 }
 
+// What a key's calls cost one by one under Wine, without a budget: where the library's time
+// beyond its floor goes. Each is a call the library makes per key event besides its messages.
+void parts(Session& s, int rounds) {
+    const os::Handle mutex = os::createMutexA(nullptr, 0, "jogbridge-bench-part");
+    unsigned char keys[256] = {};
+    const os::Hwnd main = s.windows().main;
+    struct Part {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Part all[] = {
+        {"part: named mutex wait and release",
+         [&] {
+             os::waitForSingleObject(mutex, 500);
+             os::releaseMutex(mutex);
+         }},
+        {"part: keyboard state get and set",
+         [&] {
+             os::getKeyboardState(keys);
+             os::setKeyboardState(keys);
+         }},
+        {"part: a window look-up", [&] { os::findWindowExA(main, nullptr, "#32770", nullptr); }},
+        {"part: a window text read",
+         [&] {
+             char text[64];
+             os::getWindowTextA(main, text, sizeof text);
+         }},
+    };
+    for (const Part& part : all) {
+        Figure& f =
+            bench::figure(std::string(part.name) + ", layout " + std::to_string(s.layout()));
+        for (int i = 0; i < rounds; ++i) {
+            const std::uint64_t t0 = bench::wallNs();
+            part.call();
+            f.us.push_back(static_cast<double>(bench::wallNs() - t0) / 1000.0);
+        }
+    }
+    os::closeHandle(mutex);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +137,7 @@ int main(int argc, char** argv) {
         if (measured) {
             keys(s, smoke ? 1 : 15);
         }
+        parts(s, smoke ? 3 : 200);
     }
     return bench::printSummary("Jogbridge under Wine: the real library against real windows") ? 0
                                                                                               : 1;
