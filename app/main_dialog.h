@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/dialog.h"
+#include "app/tray_state.h"
 #include "hostlink/discovery.h"
 #include "os/resources.h"
 
 #include <cstdint>
+#include <string>
 
 namespace app {
 
@@ -45,6 +47,8 @@ private:
     int statusPending = 0;
     hostlink::DiscoveryState discovery; // lastExaminedWindow, holdOffCount
     int trayIconId = 128;
+    // The tip the tray shows now: a change of tip alone is shown too.
+    std::string trayTip = trayTipStartUp;
     // The window's own handle, the poll thread's start parameter (it does not use it).
     os::Hwnd windowHandle = nullptr;
 };

@@ -39,17 +39,20 @@ void MainDialog::OnStatusCheck() {
     pendant::EnsureLink(Window());
     if (pendant::link().connected == 0) {
         statusPending = 0;
-        if (trayIconId != iconLocked) {
+        if (trayIconId != iconLocked || trayTip != trayTipNoReceiver) {
             trayIconId = iconLocked;
+            trayTip = trayTipNoReceiver;
             UpdateTray(iconLocked, trayTipNoReceiver);
         }
         return;
     }
     const TrayState state =
         ChooseTrayState(1, hostlink::pendantEnabled.load(), hostlink::mappingActive.load());
-    // Only the icon is compared: the tip goes out with a change of icon.
-    if (state.icon != trayIconId) {
+    // The tip is compared too: locked by the hotkey and then unplugged keeps icon 137, and
+    // the tip must then tell the operator to plug the receiver in, not that the pendant is locked.
+    if (state.icon != trayIconId || trayTip != state.tip) {
         trayIconId = state.icon;
+        trayTip = state.tip;
         UpdateTray(state.icon, state.tip);
     }
     hostlink::CheckForeground(discovery, os::getForegroundWindow());

@@ -20,7 +20,20 @@ own_display=""
 [ "${2:-}" = "--on-display" ] && own_display=1
 
 export WINEPREFIX="${WINEPREFIX:-$PWD/$build/wine}"
+# The installed program loads Wine's own hid.dll and setupapi.dll, whatever the prefix sets for
+# programs named Jogbridge.exe (the end-to-end tests give them stand-ins of their own).
+export WINEDLLOVERRIDES="mscoree,mshtml=;hid,setupapi=b"
 wine() { scripts/wine-run.sh "$@"; }
+
+dir_win='C:\Program Files\Jogbridge'
+dir="$WINEPREFIX/drive_c/Program Files/Jogbridge"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Jogbridge.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Jogbridge'
+run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+
+# Leftovers of an earlier run that stopped half-way. The program goes before Wine comes up:
+# Wine starts what the Run key names whenever its server starts.
+rm -rf "$dir" "$shortcut"
 
 work="$build/installer-test"
 rm -rf "$work"
@@ -59,12 +72,6 @@ for v in $this $next; do
   builds+=($!)
 done
 built
-
-dir_win='C:\Program Files\Jogbridge'
-dir="$WINEPREFIX/drive_c/Program Files/Jogbridge"
-shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Jogbridge.lnk"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Jogbridge'
-run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 
 failures=0
 fail() {
@@ -120,9 +127,8 @@ expect_program_ended() {
 
 installed_files() { (cd "$dir" 2>/dev/null && ls | sort | tr '\n' ' ') || true; }
 
-# Leftovers of an earlier run that stopped half-way.
-rm -rf "$dir" "$shortcut"
 wine reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
+wine reg delete "$run_key" /v Jogbridge /f >/dev/null 2>&1 || true
 
 echo "installer-test: [${SECONDS}s] silent install of $this"
 status=0
@@ -152,9 +158,12 @@ EOF
 size="$(awk -F'|' '$1 == "EstimatedSize" { print $2 }' <<<"$entry")"
 [ $((size)) -gt 0 ] || fail "install: no EstimatedSize"
 
-# The installer and the uninstaller it wrote carry the program's icon and the version.
+# The installer and the uninstaller it wrote carry the program's icon and the version, and ask
+# Windows for administrator rights.
 icon="$(scripts/pe-resources.py icon-images "$program")"
 for exe in "$work/jogbridge-setup-$this.exe" "$dir/uninstall.exe"; do
+  scripts/pe-resources.py manifest "$exe" | grep -q 'level="requireAdministrator"' ||
+    fail "$(basename "$exe"): does not ask for administrator rights"
   expect "$(basename "$exe"): icon" "$(scripts/pe-resources.py icon-images "$exe")" "$icon"
   expect "$(basename "$exe"): version" \
     "$(scripts/pe-resources.py version "$exe" ProductVersion)" "$this"
@@ -173,6 +182,8 @@ for f in Jogbridge.exe ncbridge1.dll README.txt; do
   cmp -s "$dir/$f" "$work/stage-$next/$f" || fail "upgrade: $f was not replaced"
 done
 expect "upgrade: version" "$(regval "$uninstall_key" DisplayVersion)" "$next"
+# With the program ended, its Run value would start it again whenever Wine's server restarts.
+wine reg delete "$run_key" /v Jogbridge /f >/dev/null 2>&1 || true
 
 # Over the newer build: an older one is refused, the same one goes over it again.
 while read -r version code; do
@@ -205,13 +216,16 @@ expect "uninstall: Run value" "$(regval "$run_key" Jogbridge)" ""
 expect "uninstall: another Run value" "$(regval "$run_key" Other)" 'C:\other.exe'
 wine reg delete "$run_key" /v Other /f >/dev/null 2>&1 || true
 
-echo "installer-test: [${SECONDS}s] install and uninstall while the Run value names another copy"
+echo "installer-test: [${SECONDS}s] uninstall beside the operator's file and another copy's Run value"
 wine "$work/jogbridge-setup-$this.exe" /S || fail "reinstall: exit code $?"
+echo notes >"$dir/notes.txt"
 wine reg add "$run_key" /v Jogbridge /d 'C:\Jogbridge\Jogbridge.exe' /f >/dev/null
 wine "$dir_win\\uninstall.exe" /S || fail "second uninstall: exit code $?"
-wait_until 200 test ! -e "$dir" || fail "second uninstall: files left: $(installed_files)"
+wait_until 200 test ! -e "$dir/uninstall.exe" || fail "second uninstall: it did not finish"
+expect "second uninstall: files left" "$(installed_files)" "notes.txt "
 expect "second uninstall: the other copy's Run value" "$(regval "$run_key" Jogbridge)" \
   'C:\Jogbridge\Jogbridge.exe'
+rm -rf "$dir"
 wine reg delete "$run_key" /v Jogbridge /f >/dev/null 2>&1 || true
 
 if [ -n "$own_display" ]; then

@@ -7,6 +7,7 @@ icon and the tests can look at what the installer and its uninstaller carry.
   pe-resources.py icon-images EXE          prints a digest of each image of the first icon
                                            group, sorted
   pe-resources.py version EXE KEY          prints the version information's string KEY
+  pe-resources.py manifest EXE             prints the application manifest
 """
 import hashlib
 import struct
@@ -15,6 +16,7 @@ import sys
 RT_ICON = 3
 RT_GROUP_ICON = 14
 RT_VERSION = 16
+RT_MANIFEST = 24
 
 
 class Image:
@@ -148,6 +150,11 @@ def main(argv):
             if argv[2] not in strings:
                 raise ValueError(f"{argv[1]}: no version string {argv[2]}")
             print(strings[argv[2]])
+        elif len(argv) == 2 and argv[0] == "manifest":
+            manifests = Image(argv[1]).resources(RT_MANIFEST)
+            if not manifests:
+                raise ValueError(f"{argv[1]}: no manifest")
+            print(next(iter(manifests.values())).decode("utf-8", "replace"))
         else:
             print(__doc__.strip(), file=sys.stderr)
             return 2

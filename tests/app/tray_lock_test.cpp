@@ -261,12 +261,13 @@ TEST_F(TrayLock, UnplugShowsNoReceiverAndReplugEnablesEvenAfterAHotkeyLock) {
                                       "tray modify #128 icon 137 \"请插入控制器!\"",
                                       "tray modify #128 icon 136 \"空闲!\"",
                                       "tray modify #128 icon 137 \"锁定!\"",
-                                      // Unplugged while locked the icon is the same, so the
-                                      // tip stays; replugged, the pendant is enabled again.
+                                      // Unplugged while locked the icon stays, the tip tells
+                                      // why; replugged, the pendant is enabled again.
+                                      "tray modify #128 icon 137 \"请插入控制器!\"",
                                       "tray modify #128 icon 136 \"空闲!\"",
                                   }));
-    ASSERT_EQ(tray.size(), 6u);
-    const std::uint64_t from[] = {0, 400, 800, 1200, 1600, 2400};
+    ASSERT_EQ(tray.size(), 7u);
+    const std::uint64_t from[] = {0, 400, 800, 1200, 1600, 2000, 2400};
     for (std::size_t i = 0; i < tray.size(); ++i) {
         std::uint64_t at = std::stoull(tray[i]);
         EXPECT_GE(at, from[i]) << tray[i];

@@ -82,6 +82,14 @@ DWORD ChildProcess::exitCode() const {
     return code;
 }
 
+bool ChildProcess::send(const std::string& line) {
+    std::string text = line + "\n";
+    DWORD written = 0;
+    return input_ != nullptr &&
+           WriteFile(input_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+}
+
 void ChildProcess::closeInput() {
     if (input_ != nullptr) {
         CloseHandle(input_);

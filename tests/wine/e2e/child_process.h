@@ -26,6 +26,8 @@ public:
     // Waits for the process to end; false on time-out.
     bool waitForExit(DWORD timeoutMs);
     DWORD exitCode() const;
+    // Writes one line to its standard input.
+    bool send(const std::string& line);
     // Closes our end of its standard input.
     void closeInput();
     // Ends it by force if it still runs (test clean-up only).

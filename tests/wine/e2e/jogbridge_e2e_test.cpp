@@ -312,8 +312,8 @@ TEST_F(JogbridgeUnderWine, StartsHiddenWithItsReceiverOpenAndTheRunValueWritten)
     HWND main = FindWindowA(nullptr, mainCaption);
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(IsWindowVisible(main));
-    EXPECT_TRUE(e2e::eventually([] { return receiver->input.clients() == 1; }, 10000));
-    EXPECT_EQ(receiver->feature.clients(), 1);
+    EXPECT_TRUE(e2e::eventually(
+        [] { return receiver->input.clients() == 1 && receiver->feature.clients() == 1; }, 10000));
     EXPECT_EQ(lstrcmpiA(runValue().c_str(), jogbridgeExe.c_str()), 0) << runValue();
 }
 
@@ -376,6 +376,30 @@ TEST_F(JogbridgeUnderWine, UnplugAndReplugRecovers) {
         [] { return receiver->input.clients() == 1 && receiver->feature.clients() == 1; }, 10000))
         << "the program did not open the receiver again";
     EXPECT_TRUE(pendantKeyReaches(25, WM_KEYDOWN, VK_F2)) << received(*ncstudio);
+}
+
+TEST_F(JogbridgeUnderWine, DisplayFollowsNcStudiosStepAndDialogs) {
+    bringNcStudioForward();
+    ASSERT_FALSE(waitForFeatureReports(1).empty());
+    auto frameShows = [](std::uint8_t byte) {
+        return e2e::eventually(
+            [byte] {
+                auto reports = standin::readFeatureLog(featureLog);
+                return !reports.empty() && reports.back().bytes.size() == 8 &&
+                       reports.back().bytes[4] == byte;
+            },
+            10000);
+    };
+    // The operator picks 0.1 mm in NcStudio: the pendant shows step code 2.
+    ASSERT_TRUE(ncstudio->send("step 2"));
+    EXPECT_TRUE(frameShows(2));
+    // An OK/Cancel question of NcStudio's in front sets the display's dialog bit.
+    std::size_t from = ncstudio->lines().size();
+    ASSERT_TRUE(ncstudio->send("messagebox"));
+    ASSERT_GE(ncstudio->waitForLine(
+                  from, [](const std::string& l) { return l.rfind("messagebox ", 0) == 0; }, 10000),
+              0);
+    EXPECT_TRUE(frameShows(0x82));
 }
 
 TEST_F(JogbridgeUnderWine, SecondInstanceEndsAtOnce) {

@@ -2,11 +2,12 @@
 // program, its layout taken from its own product version (8: the second layout, as the library's
 // version table has it). Every key, click and command that reaches one of its windows is written
 // to standard output, one line each: "<window> <message> <wParam> <lParam>" in hex, the window
-// named "main" for the main window and by class and dialog id otherwise. It runs until its
-// standard input closes.
+// named "main" for the main window and by class and dialog id otherwise. It takes commands on
+// standard input and runs until that closes.
 #include "sim/host_program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -98,6 +99,23 @@ int productMajorVersion() {
     return HIWORD(fixed->dwProductVersionMS);
 }
 
+// "step N": the operator picks jog step button N (0-6 the steps, 7 the jog mode);
+// "messagebox": NcStudio asks an OK/Cancel question. Each is answered with a line once done.
+void obey(const std::string& command) {
+    if (command.rfind("step ", 0) == 0) {
+        simhost::checkStep(std::atoi(command.c_str() + 5));
+        say(command);
+    } else if (command == "messagebox") {
+        HWND box = reinterpret_cast<HWND>(
+            simhost::openMessageBox(simhost::MessageBoxKind::okCancel, "确定要继续吗?"));
+        SetForegroundWindow(box);
+        char line[64];
+        std::snprintf(line, sizeof line, "messagebox %lx",
+                      static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(box)));
+        say(line);
+    }
+}
+
 } // namespace
 
 int main() {
@@ -117,11 +135,18 @@ int main() {
                   static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(mainWindow)));
     say(line);
 
-    // The test ends NcStudio by closing its side of standard input.
-    char ignored[64];
+    // The test steers NcStudio by lines on standard input, and ends it by closing them.
+    std::string pending;
+    char buffer[64];
     DWORD read = 0;
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    while (ReadFile(input, ignored, sizeof ignored, &read, nullptr) && read > 0) {
+    while (ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        pending.append(buffer, read);
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            obey(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
     }
     host.stop();
     return 0;

@@ -31,8 +31,10 @@ reg="$standin/overrides.reg"
   for program in "$@"; do
     echo
     echo "[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\$program\\DllOverrides]"
-    echo '"hid"="native"'
-    echo '"setupapi"="native"'
+    # Native first: the stand-ins beside the program; Wine's own for a copy of the program
+    # installed elsewhere in the prefix, which has none beside it.
+    echo '"hid"="native,builtin"'
+    echo '"setupapi"="native,builtin"'
   done
 } >"$reg"
 "$here/../../../scripts/wine-run.sh" regedit /S "Z:${reg//\//\\}"
