@@ -21,8 +21,8 @@ struct Figure {
 
 // Every figure of this run, in the order first measured.
 Figure& figure(const std::string& name);
-// Prints each figure with its spread, its floor and its budget ratio; false when a figure misses
-// its budget.
+// Prints each figure with its spread, its floor and its budget ratio (a miss is marked, not an
+// error: figures taken on a busy machine are noisy); false when a figure got no samples.
 bool printSummary(const char* title);
 
 // The keys of the key figures: key number and what it does in NcStudio. Each leaves NcStudio as

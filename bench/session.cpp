@@ -17,33 +17,31 @@ Session::Session(int layout) : layout_(layout) {
     if (!host_->start()) {
         return;
     }
-    bridge_ = simrun::loadBridge("ncbridge1.dll");
-    if (!bridge_.complete()) {
-        return;
-    }
-    // The program's binding when it finds NcStudio in front.
-    const simhost::HostWindows& w = host_->windows();
-    bridge_.SetVer(layout - 1);
-    if (bridge_.UnHook() == 0 || bridge_.installhook(w.main) == 0) {
-        return;
-    }
-    bridge_.SetPcState(w.main, 0);
-    bridge_.EnableMap(1);
-    // The program's side as its status check leaves it with NcStudio found and the pendant
-    // enabled; the calling thread forwards keys as the reader thread does, attached for good.
     if (!hostlink::LoadLibraryModule()) {
         return;
     }
+    // The program's side as its status check leaves it with the receiver open, NcStudio found
+    // and the pendant enabled; the calling thread forwards keys as the reader thread does,
+    // attached for good. Then the program's binding when it finds NcStudio in front.
+    const simhost::HostWindows& w = host_->windows();
+    pendant::link().connected = 1;
     hostlink::hostWindow = w.main;
     hostlink::hostThreadId = host_->threadId();
     hostlink::pendantEnabled = 1;
     pendant::link().readerThreadId = os::getCurrentThreadId();
+    hostlink::SelectVersion(layout - 1);
+    if (hostlink::Unbind() == 0 || hostlink::BindHost(w.main) == 0) {
+        return;
+    }
+    hostlink::SetHostState(w.main, 0);
+    hostlink::EnableMapping(1);
     hostlink::AttachHostInput();
     // Let NcStudio handle what the binding posted before anything is measured; then the poll's
     // first pass, which the keys' guards rely on (run state, step).
     os::sleep(100);
-    bridge_.GetMaState();
-    bridge_.GetMaStep();
+    int step = 0;
+    hostlink::PollState();
+    hostlink::PollStep(step);
     ok_ = true;
 }
 
@@ -53,10 +51,8 @@ Session::~Session() {
     hostlink::hostWindow = nullptr;
     hostlink::AttachHostInput(); // detaches
     pendant::link().readerThreadId = 0;
+    pendant::link().connected = 0;
     hostlink::FreeLibraryModule();
-    if (bridge_.module != nullptr) {
-        simrun::unloadBridge(bridge_);
-    }
     host_.reset();
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "sim/host_program.h"
-#include "sim/runner_bridge.h"
 
 #include "os/types.h"
 
@@ -39,7 +38,6 @@ public:
 
     bool ok() const { return ok_; }
     const simhost::HostWindows& windows() const { return host_->windows(); }
-    simrun::Bridge& bridge() { return bridge_; }
     int layout() const { return layout_; }
 
     // One pendant key forwarded as the program does: the press, `holdMs` of the pendant's own
@@ -56,7 +54,6 @@ private:
     int layout_;
     bool ok_ = false;
     std::unique_ptr<simhost::HostProgram> host_;
-    simrun::Bridge bridge_;
     os::Handle pollThread_ = nullptr;
     std::atomic<bool> stopPoll_{false};
 };

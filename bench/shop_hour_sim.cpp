@@ -1,5 +1,6 @@
 #include "bench/shop_hour.h"
 
+#include "hostlink/binding.h"
 #include "os/kernel.h"
 #include "os/sim/event_log.h"
 #include "os/sim/sim.h"
@@ -37,11 +38,11 @@ std::uint64_t playShopHour(Session& s, int minutes) {
                 // NcStudio asks before it homes; the operator confirms from the pendant.
                 os::Hwnd box =
                     simhost::openMessageBox(simhost::MessageBoxKind::yesNo, "确定回零吗?");
-                s.bridge().SetPcState(box, 128);
+                hostlink::SetHostState(box, 128);
                 s.key(22, 50);
                 os::sleep(150);
                 if (os::isWindow(box) == 0) {
-                    s.bridge().SetPcState(main, 0);
+                    hostlink::SetHostState(main, 0);
                 }
                 continue;
             }

@@ -2,8 +2,10 @@
 // runs against NcStudio of both layouts; the summary at the end holds each one against its
 // budget.
 #include "bench/figures.h"
+#include "bench/program_sim.h"
 #include "bench/shop_hour.h"
 
+#include "hostlink/binding.h"
 #include "os/kernel.h"
 #include "os/messages.h"
 #include "os/sim/event_log.h"
@@ -107,7 +109,8 @@ void heldJogRelease(benchmark::State& state) {
     f.note = "from the key-up report to NcStudio's Z+ button handling WM_LBUTTONUP";
     s.key(26, 50); // continuous jog mode, as the next poll reads it
     os::sleep(200);
-    if (s.bridge().GetMaStep() != 7) {
+    int step = 0;
+    if (!hostlink::PollStep(step) || step != 7) {
         state.SkipWithError("NcStudio is not in continuous jog mode");
         return;
     }
@@ -131,7 +134,67 @@ void heldJogRelease(benchmark::State& state) {
     os::setWindowProc(button, ButtonUpWatch::original);
 }
 
+// The whole program: from the pendant's key-up report to NcStudio's jog button handling its
+// button-up, through the reader thread, the forwarding and the library.
+void programHeldJog(benchmark::State& state) {
+    const int layout = static_cast<int>(state.range(0));
+    bench::ProgramSession p(layout);
+    if (!p.ok()) {
+        state.SkipWithError("the program did not bind NcStudio");
+        return;
+    }
+    Figure& f = bench::figure(layoutName("program: held jog report to button-up", layout));
+    // Within one report interval of the pendant.
+    f.budgetUs = 1000;
+    f.note = "Jogbridge's reader thread, forwarding and library, from the key-up input report";
+    p.key(26, 50); // continuous jog mode, read by the program's poll
+    os::sleep(300);
+    const os::Hwnd button = p.windows().jog[simhost::zPlus];
+    ButtonUpWatch::original = os::setWindowProc(button, &ButtonUpWatch::proc);
+    for (auto _ : state) {
+        p.press(51);
+        os::sleep(600);
+        ButtonUpWatch::at = 0;
+        const std::uint64_t t0 = bench::wallNs();
+        p.release();
+        os::sleep(100);
+        if (ButtonUpWatch::at == 0) {
+            state.SkipWithError("the key-up let no jog button up");
+            break;
+        }
+        const double us = static_cast<double>(ButtonUpWatch::at - t0) / 1000.0;
+        f.us.push_back(us);
+        setTime(state, us);
+        os::sleep(200);
+    }
+    os::setWindowProc(button, ButtonUpWatch::original);
+}
+
 int shopMinutes = 60;
+
+void programShopHour(benchmark::State& state) {
+    Figure& f = bench::figure("program: shop hour, layout 1");
+    f.budgetUs = shopMinutes * 60e3;
+    for (auto _ : state) {
+        bench::ProgramSession p(1);
+        if (!p.ok()) {
+            state.SkipWithError("the program did not bind NcStudio");
+            return;
+        }
+        const std::uint64_t t0 = bench::wallNs();
+        const std::uint64_t virtualMs = p.playShopHour(shopMinutes);
+        const double us = static_cast<double>(bench::wallNs() - t0) / 1000.0;
+        f.us.push_back(us);
+        setTime(state, us);
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "%.0f s of virtual time, the whole program: pendant reports, status "
+                      "checks every 200 ms, polls every 80 ms; %.0f x real time",
+                      static_cast<double>(virtualMs) / 1000.0,
+                      static_cast<double>(virtualMs) * 1000.0 / us);
+        f.note = note;
+    }
+}
 
 void shopHour(benchmark::State& state) {
     Figure& f = bench::figure("shop hour, layout 1");
@@ -184,15 +247,16 @@ int main(int argc, char** argv) {
         add("keyEvents", keyEvents, scaled(300))->Arg(layout);
         add("pollPasses", pollPasses, scaled(2000))->Arg(layout);
         add("heldJogRelease", heldJogRelease, scaled(100))->Arg(layout);
+        add("programHeldJog", programHeldJog, scaled(100))->Arg(layout);
     }
     shopMinutes = smoke ? 1 : 60;
     add("shopHour", shopHour, 1)->Unit(benchmark::kMillisecond);
+    add("programShopHour", programShopHour, 1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    bench::printSummary("Jogbridge on the simulation");
-    return 0;
+    return bench::printSummary("Jogbridge on the simulation") ? 0 : 1;
 }

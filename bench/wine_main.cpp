@@ -3,11 +3,16 @@
 // the bare messages and window look-ups replayed without the library, with the same pauses.
 #include "bench/figures.h"
 
+#include "os/input.h"
 #include "os/kernel.h"
+#include "os/window.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,35 +37,85 @@ void pollPasses(Session& s, int passes) {
     }
 }
 
-// A key pressed and released at once, beyond its pauses, against the same messages and pauses
-// replayed without the library.
+// The keys of the mix pressed and released at once, beyond their pauses, against the same
+// messages and pauses replayed without the library. One sample is a round of the mix, so that
+// cheap and dear keys are held against their own floors. A key that makes no message at all
+// (a step already selected) has nothing to replay and stays out.
 void keys(Session& s, int rounds) {
     Figure& f = bench::figure(layoutName("key beyond its pauses", s.layout()));
     f.budgetFloorRatio = 1.2;
+    std::vector<std::pair<unsigned, bench::Replay>> mix;
     std::string made;
     for (const bench::BenchKey& k : bench::keyMix()) {
         const bench::Trace trace = bench::traceKey(s, k.code);
         os::sleep(100);
-        const bench::Replay replay(s.windows().main, trace);
-        if (!replay.valid()) {
+        bench::Replay replay(s.windows().main, trace);
+        if (trace.messages.empty() || !replay.valid()) {
             continue;
         }
         made += " " + std::to_string(k.code) + ":" + std::to_string(trace.messages.size()) + "/" +
                 std::to_string(trace.pauses()) + "ms";
-        for (int i = 0; i < rounds; ++i) {
+        mix.emplace_back(k.code, std::move(replay));
+    }
+    for (int i = 0; i < rounds; ++i) {
+        double library = 0;
+        double floor = 0;
+        for (const auto& [code, replay] : mix) {
             const std::uint64_t slept = bench::libraryPausesNs();
             const std::uint64_t t0 = bench::wallNs();
-            s.key(k.code, 0);
+            s.key(code, 0);
             const std::uint64_t t1 = bench::wallNs();
-            f.us.push_back(static_cast<double>(t1 - t0 - (bench::libraryPausesNs() - slept)) /
-                           1000.0);
+            library += static_cast<double>(t1 - t0 - (bench::libraryPausesNs() - slept)) / 1000.0;
             os::sleep(100);
-            f.floorUs.push_back(bench::replay(replay));
+            floor += bench::replay(replay);
             os::sleep(100);
         }
+        f.us.push_back(library / static_cast<double>(mix.size()));
+        f.floorUs.push_back(floor / static_cast<double>(mix.size()));
     }
-    f.note =
-        "press and release through the forwarding, less the pauses; key:messages/pauses" + made;
+    f.note = "per key of a round: press and release through the forwarding, less the real time "
+             "of its pauses; key:messages/pauses" +
+             made;
+}
+
+// What a key's calls cost one by one under Wine, without a budget: where the library's time
+// beyond its floor goes. Each is a call the library makes per key event besides its messages.
+void parts(Session& s, int rounds) {
+    const os::Handle mutex = os::createMutexA(nullptr, 0, "jogbridge-bench-part");
+    unsigned char keys[256] = {};
+    const os::Hwnd main = s.windows().main;
+    struct Part {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Part all[] = {
+        {"part: named mutex wait and release",
+         [&] {
+             os::waitForSingleObject(mutex, 500);
+             os::releaseMutex(mutex);
+         }},
+        {"part: keyboard state get and set",
+         [&] {
+             os::getKeyboardState(keys);
+             os::setKeyboardState(keys);
+         }},
+        {"part: a window look-up", [&] { os::findWindowExA(main, nullptr, "#32770", nullptr); }},
+        {"part: a window text read",
+         [&] {
+             char text[64];
+             os::getWindowTextA(main, text, sizeof text);
+         }},
+    };
+    for (const Part& part : all) {
+        Figure& f =
+            bench::figure(std::string(part.name) + ", layout " + std::to_string(s.layout()));
+        for (int i = 0; i < rounds; ++i) {
+            const std::uint64_t t0 = bench::wallNs();
+            part.call();
+            f.us.push_back(static_cast<double>(bench::wallNs() - t0) / 1000.0);
+        }
+    }
+    os::closeHandle(mutex);
 }
 
 } // namespace
@@ -80,9 +135,10 @@ int main(int argc, char** argv) {
         }
         pollPasses(s, smoke ? 3 : 400);
         if (measured) {
-            keys(s, smoke ? 1 : 8);
+            keys(s, smoke ? 1 : 15);
         }
+        parts(s, smoke ? 3 : 200);
     }
-    bench::printSummary("Jogbridge under Wine: the real library against real windows");
-    return 0;
+    return bench::printSummary("Jogbridge under Wine: the real library against real windows") ? 0
+                                                                                              : 1;
 }

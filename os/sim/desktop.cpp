@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace ossim {
 
@@ -22,6 +23,9 @@ struct ClassRec {
 struct Desktop {
     std::map<std::string, ClassRec> classes; // by lower-cased name
     std::map<os::Hwnd, std::unique_ptr<Window>> windows;
+    // The same windows by handle for findWin, which every window call and every step of a
+    // search makes: a hash look-up rather than a walk down the ordered map.
+    std::unordered_map<os::Hwnd, Window*> byHandle;
     std::vector<os::Hwnd> topLevel; // creation order
 };
 
@@ -87,11 +91,13 @@ void forget(World::Lock& lock, os::Hwnd handle) {
     e.text = labelOf(*it->second);
     record(lock, std::move(e));
     unlink(lock, d, *it->second);
+    d.byHandle.erase(handle);
     d.windows.erase(handle);
 }
 
 ResetHook resetDesktop([](World::Lock&) {
     Desktop& d = desktop();
+    d.byHandle.clear();
     d.windows.clear();
     d.topLevel.clear();
     d.classes.clear();
@@ -113,9 +119,9 @@ ThreadExitHook dropThreadWindows([](World::Lock& lock, ThreadRec& thread) {
 
 Window* findWin(World::Lock& lock, os::Hwnd handle) {
     (void)lock;
-    auto& windows = desktop().windows;
-    auto it = windows.find(handle);
-    return it == windows.end() ? nullptr : it->second.get();
+    const auto& byHandle = desktop().byHandle;
+    auto it = byHandle.find(handle);
+    return it == byHandle.end() ? nullptr : it->second;
 }
 
 // Child and top-level lists in window order, for the tree lookups.
@@ -196,6 +202,7 @@ Hwnd createWindowExA(Dword exStyle, const char* className, const char* windowNam
     e.kind = ossim::EventKind::create;
     e.window = handle;
     e.text = ossim::labelOf(*w);
+    d.byHandle[handle] = w.get();
     d.windows[handle] = std::move(w);
     ossim::record(lock, std::move(e));
     WndProc proc = d.windows[handle]->proc;

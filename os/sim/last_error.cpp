@@ -4,7 +4,8 @@
 namespace os {
 
 namespace {
-thread_local Dword lastError = errorSuccess;
+// In the static TLS block: read and set on many port calls (see world.cpp).
+thread_local Dword lastError __attribute__((tls_model("initial-exec"))) = errorSuccess;
 } // namespace
 
 Dword getLastError() {

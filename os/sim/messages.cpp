@@ -29,7 +29,7 @@ struct SentMessage {
 };
 
 // Set while the thread handles a message another thread sent (0: none).
-thread_local os::ProcessId handlingFrom = 0;
+thread_local os::ProcessId handlingFrom __attribute__((tls_model("initial-exec"))) = 0;
 
 struct Queue {
     std::deque<os::Msg> posted;

@@ -29,36 +29,47 @@ std::optional<std::uint64_t> environmentNumber(const char* name) {
     return value;
 }
 
+// The world's thread-local state is read on every port call. This library is loaded with the
+// program, never later, so its thread-locals can live in the static TLS block: a plain offset from
+// the thread pointer instead of a call into the dynamic loader each time.
+#define OSSIM_FAST_TLS __attribute__((tls_model("initial-exec")))
+
 // Depth of the calling thread's LoaderSections.
-thread_local int loaderDepth = 0;
+thread_local int loaderDepth OSSIM_FAST_TLS = 0;
 
 // Set while the calling thread acts as another (World::ActingAs).
-thread_local int actingDepth = 0;
+thread_local int actingDepth OSSIM_FAST_TLS = 0;
 
 // One watchdog thread per process; a forked child has none until it starts its own.
 std::atomic<bool> watchdogStarted{false};
 
 // The calling thread's record in the world of a given generation. A thread that registered
-// itself (not created through the port) leaves the world when it ends.
+// itself (not created through the port) leaves the world when it ends (ThreadExit).
 struct CurrentThread {
     ThreadRec* rec = nullptr;
     std::uint64_t generation = 0;
     bool selfRegistered = false;
-    ~CurrentThread() {
+};
+
+thread_local CurrentThread current OSSIM_FAST_TLS;
+
+struct ThreadExit {
+    ~ThreadExit() {
         // The main thread ends with the process: threads a last test left waiting must not
         // turn the exit into a deadlock report.
-        if (rec == nullptr || !selfRegistered || getpid() == gettid()) {
+        if (current.rec == nullptr || !current.selfRegistered || getpid() == gettid()) {
             return;
         }
         World& world = World::get();
         World::Lock lock(world.mutex, World::Bookkeeping{});
-        if (generation == world.generation()) {
-            world.remove(lock, *rec);
+        if (current.generation == world.generation()) {
+            world.remove(lock, *current.rec);
         }
     }
 };
 
-thread_local CurrentThread current;
+thread_local ThreadExit threadExit;
+thread_local bool threadExitArmed OSSIM_FAST_TLS = false;
 
 } // namespace
 
@@ -109,10 +120,13 @@ World::World()
 
 World& World::get() {
     static World* world = new World(); // never destroyed: threads may outlive static teardown
-    // A thread's first touch of its record registers the record's destructor under the dynamic
+    // A thread's first touch of its exit registers the exit's destructor under the dynamic
     // loader's lock. Touched here, before any caller takes the world's lock, so that a new thread
     // never waits for the loader while a library being loaded calls in and waits for the world.
-    static_cast<void>(&current);
+    if (!threadExitArmed) {
+        threadExitArmed = true;
+        static_cast<void>(&threadExit);
+    }
     return *world;
 }
 

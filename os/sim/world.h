@@ -14,6 +14,12 @@
 // another ready thread first, so interleavings that span no blocking call happen too. The same
 // seed makes the same choices: a run is repeatable under its seed, and a failing test prints it.
 //
+// Queries in place. A hand-over of the baton is two switches of real threads, the dearest thing
+// the world does. Without a seed, a query (a text, a check state) sent to a thread that idles in
+// its message loop, while nobody else waits for the baton, is answered on the sender's thread in
+// the other thread's name (ActingAs): the hand-over would have run that thread, which answers
+// and idles again, and come straight back. The event log is the same either way.
+//
 // Code under test never blocks outside the port. A thread holding the baton that waits on
 // anything else (a std::mutex, a join, a real sleep, a flag another simulated thread would set)
 // stops every other thread with it. So a lock of the program's own is never held across a port
