@@ -46,7 +46,7 @@ HidDeviceSpec pendantReceiver();
 
 using HidDevice = int;
 
-// Adds a device to the bus (plugged unless the spec says otherwise).
+// Adds a device to the bus, plugged in unless spec.plugged is false.
 HidDevice addHidDevice(const HidDeviceSpec& spec);
 // Pulls the device out now: pending and later reads and calls on its open handles fail; those
 // handles stay dead after it is plugged in again.
