@@ -62,6 +62,30 @@ DevInfoSet* infoSet(World::Lock& lock, os::DevInfo set) {
     return it != sets.end() ? *it : nullptr;
 }
 
+// The plugged device behind a handle for one of hid.dll's queries: null with the error set when
+// the handle or the caller's out-pointer is bad, the device was pulled out, or a failure is forced
+// on `call` (then with `forcedError`).
+HidDeviceRec* deviceForQuery(World::Lock& lock, os::Handle device, bool outOk, const char* call,
+                             os::Dword forcedError, int* interfaceIndex) {
+    auto f = lookupAs<HidFile>(lock, device);
+    if (!f || !outOk) {
+        os::setLastError(os::errorInvalidHandle);
+        return nullptr;
+    }
+    HidDeviceRec* rec = liveDevice(lock, *f);
+    if (rec == nullptr) {
+        return nullptr;
+    }
+    if (takeFault(call)) {
+        os::setLastError(forcedError);
+        return nullptr;
+    }
+    if (interfaceIndex != nullptr) {
+        *interfaceIndex = f->interfaceIndex;
+    }
+    return rec;
+}
+
 } // namespace
 
 } // namespace ossim
@@ -329,17 +353,10 @@ int hidDGetAttributes(Handle device, HiddAttributes* attributes) {
     ossim::World& world = ossim::World::get();
     ossim::World::Lock lock(world.mutex);
     world.self(lock);
-    auto f = ossim::lookupAs<ossim::HidFile>(lock, device);
-    if (!f || attributes == nullptr) {
-        setLastError(errorInvalidHandle);
-        return 0;
-    }
-    ossim::HidDeviceRec* rec = ossim::liveDevice(lock, *f);
+    ossim::HidDeviceRec* rec =
+        ossim::deviceForQuery(lock, device, attributes != nullptr, "hidDGetAttributes",
+                              ossim::errorInvalidFunction, nullptr);
     if (rec == nullptr) {
-        return 0;
-    }
-    if (ossim::takeFault("hidDGetAttributes")) {
-        setLastError(ossim::errorInvalidFunction);
         return 0;
     }
     attributes->vendorId = rec->spec.vendorId;
@@ -352,20 +369,14 @@ int hidDGetPreparsedData(Handle device, PreparsedData* data) {
     ossim::World& world = ossim::World::get();
     ossim::World::Lock lock(world.mutex);
     world.self(lock);
-    auto f = ossim::lookupAs<ossim::HidFile>(lock, device);
-    if (!f || data == nullptr) {
-        setLastError(errorInvalidHandle);
-        return 0;
-    }
-    ossim::HidDeviceRec* rec = ossim::liveDevice(lock, *f);
+    int interfaceIndex = 0;
+    ossim::HidDeviceRec* rec =
+        ossim::deviceForQuery(lock, device, data != nullptr, "hidDGetPreparsedData",
+                              errorNotEnoughMemory, &interfaceIndex);
     if (rec == nullptr) {
         return 0;
     }
-    if (ossim::takeFault("hidDGetPreparsedData")) {
-        setLastError(errorNotEnoughMemory);
-        return 0;
-    }
-    const ossim::HidInterfaceSpec* spec = ossim::interfaceOf(*rec, f->interfaceIndex);
+    const ossim::HidInterfaceSpec* spec = ossim::interfaceOf(*rec, interfaceIndex);
     auto* p = new ossim::PreparsedRec{spec->inputReportLength, spec->featureReportLength};
     ossim::hidBus(lock).preparsed.insert(p);
     *data = p;
