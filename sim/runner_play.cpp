@@ -148,9 +148,9 @@ bool Session::start() {
 
     std::printf("Jogbridge in the simulation: NcStudio (layout %d), a pendant, the program\n",
                 layout_);
-    std::printf("Times are virtual seconds. Lines show what crossed the platform: messages and "
-                "input NcStudio received from the program, the display frames the pendant got, "
-                "the tray icon, message boxes, menus.\n\n");
+    std::printf("Times are virtual seconds. Under each step: what NcStudio received from the "
+                "program,\nthe display frames the pendant got, the receiver, the tray icon, menus "
+                "and message boxes.\n\n");
 
     // NcStudio's own windows, so the timeline can tell what the program sent it.
     for (const ossim::Event& e : ossim::events()) {
