@@ -97,6 +97,30 @@ struct ButtonUpWatch {
 
 // A jog held in continuous mode, then the key-up report: from it to the button-up message in
 // NcStudio's jog button.
+// Holds Z+ for 600 ms and lets it go, once per iteration, timing from the release until the
+// button handles its WM_LBUTTONUP. `release` returns once the key-up has had its chance to arrive.
+template <typename Press, typename Release>
+void timeButtonUps(benchmark::State& state, Figure& f, os::Hwnd button, Press press,
+                   Release release) {
+    ButtonUpWatch::original = os::setWindowProc(button, &ButtonUpWatch::proc);
+    for (auto _ : state) {
+        press();
+        os::sleep(600);
+        ButtonUpWatch::at = 0;
+        const std::uint64_t t0 = bench::wallNs();
+        release();
+        if (ButtonUpWatch::at == 0) {
+            state.SkipWithError("the key-up let no jog button up");
+            break;
+        }
+        const double us = static_cast<double>(ButtonUpWatch::at - t0) / 1000.0;
+        f.us.push_back(us);
+        setTime(state, us);
+        os::sleep(200);
+    }
+    os::setWindowProc(button, ButtonUpWatch::original);
+}
+
 void heldJogRelease(benchmark::State& state) {
     const int layout = static_cast<int>(state.range(0));
     Session s(layout);
@@ -114,24 +138,9 @@ void heldJogRelease(benchmark::State& state) {
         state.SkipWithError("NcStudio is not in continuous jog mode");
         return;
     }
-    const os::Hwnd button = s.windows().jog[simhost::zPlus];
-    ButtonUpWatch::original = os::setWindowProc(button, &ButtonUpWatch::proc);
-    for (auto _ : state) {
-        bench::keyEvent(s, bench::keyDown, 51);
-        os::sleep(600);
-        ButtonUpWatch::at = 0;
-        const std::uint64_t t0 = bench::wallNs();
-        bench::keyEvent(s, bench::keysUp, 0);
-        if (ButtonUpWatch::at == 0) {
-            state.SkipWithError("the key-up let no jog button up");
-            break;
-        }
-        const double us = static_cast<double>(ButtonUpWatch::at - t0) / 1000.0;
-        f.us.push_back(us);
-        setTime(state, us);
-        os::sleep(200);
-    }
-    os::setWindowProc(button, ButtonUpWatch::original);
+    timeButtonUps(
+        state, f, s.windows().jog[simhost::zPlus], [&] { bench::keyEvent(s, bench::keyDown, 51); },
+        [&] { bench::keyEvent(s, bench::keysUp, 0); });
 }
 
 // The whole program: from the pendant's key-up report to NcStudio's jog button handling its
@@ -149,25 +158,12 @@ void programHeldJog(benchmark::State& state) {
     f.note = "Jogbridge's reader thread, forwarding and library, from the key-up input report";
     p.key(26, 50); // continuous jog mode, read by the program's poll
     os::sleep(300);
-    const os::Hwnd button = p.windows().jog[simhost::zPlus];
-    ButtonUpWatch::original = os::setWindowProc(button, &ButtonUpWatch::proc);
-    for (auto _ : state) {
-        p.press(51);
-        os::sleep(600);
-        ButtonUpWatch::at = 0;
-        const std::uint64_t t0 = bench::wallNs();
-        p.release();
-        os::sleep(100);
-        if (ButtonUpWatch::at == 0) {
-            state.SkipWithError("the key-up let no jog button up");
-            break;
-        }
-        const double us = static_cast<double>(ButtonUpWatch::at - t0) / 1000.0;
-        f.us.push_back(us);
-        setTime(state, us);
-        os::sleep(200);
-    }
-    os::setWindowProc(button, ButtonUpWatch::original);
+    timeButtonUps(
+        state, f, p.windows().jog[simhost::zPlus], [&] { p.press(51); },
+        [&] {
+            p.release();
+            os::sleep(100);
+        });
 }
 
 int shopMinutes = 60;

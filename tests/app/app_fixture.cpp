@@ -1,4 +1,5 @@
 #include "tests/app/app_fixture.h"
+#include "tests/support/pendant_state.h"
 
 #include "os/messages.h"
 
@@ -44,12 +45,7 @@ std::vector<std::string> logOf(const std::set<ossim::EventKind>& kinds, std::siz
 }
 
 void AppTest::SetUp() {
-    pendant::linkOk = 0;
-    pendant::frameResend = 0;
-    pendant::pollStop = 0;
-    pendant::stopEvent = nullptr;
-    pendant::pollThread = nullptr;
-    pendant::pollThreadId = 0;
+    testsupport::resetPendantState();
     hostlink::pendantEnabled = 0;
     hostlink::mappingActive = 0;
     hostlink::hostWindow = nullptr;

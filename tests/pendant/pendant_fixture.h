@@ -8,6 +8,7 @@
 #include "pendant/display.h"
 #include "pendant/link.h"
 #include "tests/pendant/fake_hostlink.h"
+#include "tests/support/pendant_state.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,7 @@ class PendantTest : public testing::Test {
 protected:
     void SetUp() override {
         fakehost::reset();
-        pendant::linkOk = 0;
-        pendant::hostStep = 0;
-        pendant::lastFrame = {};
-        pendant::frameResend = 0;
-        pendant::pollStop = 0;
-        pendant::stopEvent = nullptr;
-        pendant::pollThread = nullptr;
-        pendant::pollThreadId = 0;
+        testsupport::resetPendantState();
     }
     void TearDown() override {
         pendant::StopWorkers();

@@ -17,6 +17,7 @@
 #include "pendant/link.h"
 #include "sim/host_process.h"
 #include "sim/host_program.h"
+#include "tests/support/pendant_state.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,7 @@ protected:
         hostlink::hostModulePath.clear();
         hostlink::hostVersionFlag = 0;
         hostlink::hostCaption = hostlink::defaultHostCaption;
-        pendant::linkOk = 0;
-        pendant::hostStep = 0;
-        pendant::lastFrame = {};
-        pendant::frameResend = 0;
-        pendant::pollStop = 0;
-        pendant::stopEvent = nullptr;
-        pendant::pollThread = nullptr;
-        pendant::pollThreadId = 0;
+        testsupport::resetPendantState();
     }
 
     void TearDown() override {
